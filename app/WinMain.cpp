@@ -1,0 +1,84 @@
+// Start-up in its fixed order, then the message loop.
+#include "app/Shell.h"
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/audio/SoundEffects.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/input/Controls.h"
+#include "engine/input/FrameTimer.h"
+#include "engine/input/MouseState.h"
+#include "game/flow/Game.h"
+#include "platform/crt/Random.h"
+#include "platform/winmm/Time.h"
+
+namespace {
+
+constexpr const char* DAMAGED_SAVE_CAPTION = "VSK-ERROR";
+constexpr const char* DAMAGED_SAVE_TEXT =
+    "データファイルが破損している可能性があります。\n"
+    "以前のデータファイルをvsk1000.oldに変更します。\n"
+    "\n"
+    "データを初期化して開始します。";
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
+{
+    ShellState& shell = Shell();
+    GameSrand(timeGetTime());
+    CoInitialize(nullptr);
+    if (!CreateMainWindow(instance, showCommand)) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    MouseState::Instance()->Init(shell.mainWindow);
+
+    Game* game = Game::Instance();
+    if (game->LoadFromFile() == 0) {
+        MessageBoxA(nullptr, DAMAGED_SAVE_TEXT, DAMAGED_SAVE_CAPTION, MB_OK);
+        game->ResetSaveData();
+    }
+    shell.startedWindowed = game->saveData.windowed;
+
+    if (Graphics::Instance()->Create(shell.mainWindow, shell.startedWindowed) != 0) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    Controls::Instance()->Init(shell.mainWindow);
+    SoundEffects::Instance()->Init(shell.mainWindow);
+    ShowWindow(shell.mainWindow, SW_SHOW);
+    game->Begin();
+    AnimationLibrary::Instance()->Start(CREDIT_LOGO_ANIMATION);
+    FrameTimer::Instance()->Reset();
+    return RunMessageLoop();
+}
+
+LoopAction RunMessageLoopOnce(int* exitCode)
+{
+    ShellState& shell = Shell();
+    MSG msg{};
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+            if (exitCode != nullptr) *exitCode = static_cast<int>(msg.wParam);
+            return LoopAction::Quit;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        return LoopAction::Dispatched;
+    }
+    // In full screen the game stands still while inactive; started in a
+    // window it keeps stepping, paused.
+    if (!shell.shutDown && (shell.active != 0 || shell.startedWindowed != 0)) {
+        if (Game::Instance()->Step() == 0) PostMessageA(shell.mainWindow, WM_DESTROY, 0, 0);
+        return LoopAction::Stepped;
+    }
+    WaitMessage();
+    return LoopAction::Waited;
+}
+
+int RunMessageLoop()
+{
+    int exitCode = 0;
+    while (RunMessageLoopOnce(&exitCode) != LoopAction::Quit) {
+    }
+    return exitCode;
+}

@@ -1,0 +1,14 @@
+# Compiler flags shared by every target of the project.
+# Replays must play back identically on every machine: no contraction of
+# multiply-add, no fast-math, no tuning for the build machine.
+add_library(vsk_flags INTERFACE)
+target_compile_options(vsk_flags INTERFACE
+  -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  -ffp-contract=off -fno-fast-math)
+if(VSK_WERROR)
+  target_compile_options(vsk_flags INTERFACE -Werror)
+endif()
+if(VSK_SANITIZE)
+  target_compile_options(vsk_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vsk_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,39 @@
+// Every layered animation by name, loaded on first use.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/win32/Win32Types.h"
+
+class AnimationLibrary {
+public:
+    static AnimationLibrary* Instance();
+    static void DestroyInstance();
+
+    void Start(const std::string& name);
+    void Stop(const std::string& name);
+    void SetLoop(const std::string& name, std::int32_t loop);
+    std::int32_t IsAtEnd(const std::string& name);
+    void Advance(const std::string& name, std::int32_t frames);
+    std::int32_t CurrentFrame(const std::string& name);
+    std::int32_t FrameCount(const std::string& name);
+    void DrawCurrent(const std::string& name, const POINT* offset, float alpha);
+    void DrawFrame(const std::string& name, std::int32_t frame, const POINT* offset, float alpha);
+    void Unload(const std::string& name);
+    void ReleaseAll();
+    void ReloadAll();
+
+private:
+    // Until the .pg8 reader is in, an animation has no frames: it draws
+    // nothing and always stands at its end.
+    struct Animation {
+        std::int32_t currentFrame = 0;
+        std::int32_t frameCount = 0;
+        std::int32_t loop = 0;
+    };
+    AnimationLibrary() = default;
+    Animation& Get(const std::string& name);
+    std::map<std::string, Animation> animations_;
+};

@@ -1,0 +1,4 @@
+// A picture breaking into tumbling pieces.
+#pragma once
+
+class PictureShatter {};

@@ -1,0 +1,10 @@
+// The picture gallery of cleared worlds.
+#pragma once
+
+class CgGallery {
+public:
+    void Enter();
+    // Nonzero on the tick the gallery is left.
+    int Update();
+    void Draw();
+};

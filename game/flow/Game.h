@@ -1,0 +1,122 @@
+// The game object: the screen flow of the whole program at a fixed 34 ms
+// tick, the save data, the sub-screens and the attract replay.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "game/effects/PictureShatter.h"
+#include "game/flow/CgGallery.h"
+#include "game/flow/NameEntryScreen.h"
+#include "game/flow/Replay.h"
+#include "game/flow/SaveData.h"
+#include "game/flow/WorldSelectMenu.h"
+
+enum GameState : std::int32_t {
+    CreditLogo = 1,
+    TitleOpening = 2,
+    TitleFadeIn = 3,
+    TitleMenu = 4,
+    MenuDecided = 5,
+    TitleFadeOut = 6,
+    WorldMode = 7,
+    Marathon = 8,
+    Gallery = 9,
+    Settings = 10,
+    DemoStart = 11,
+    DemoPlay = 12,
+    DemoFadeOut = 13,
+    Records = 14,
+    Quit = 15,
+};
+
+// Logic ticks are scheduled this far apart.
+constexpr std::uint32_t FRAME_INTERVAL_MS = 34;
+
+class Game {
+public:
+    static Game* Instance();
+    static void DestroyInstance();
+
+    void Begin();
+    // One frame step: 0 to quit, else 1.
+    int Step();
+    // One logic tick: 0 in Quit, else 1.
+    int Update();
+    // 0 when the device cannot draw.
+    int Draw();
+    void ResetFrameClock();
+
+    // Save data and records.
+    int LoadFromFile();
+    void ResetSaveData();
+    void SaveToFile();
+
+    // Title menu and records screen.
+    void DrawTitleMenu(float fadeAlpha);
+    void DrawRecordsScreen(float fadeAlpha);
+    void ChooseRecordsBackground();
+
+    // World mode and marathon.
+    void EnterWorldMode();
+    int UpdateWorldMode();
+    void DrawWorldMode();
+    void EnterMarathonMode();
+    int UpdateMarathonMode();
+    void DrawMarathonMode();
+
+    // Attract demo.
+    int LoadRandomReplay();
+    int UpdateDemo();
+    void DrawDemo(float fadeAlpha);
+
+    std::deque<ReplayFrame> demoQueue;
+    std::int32_t state = 0;
+    std::int32_t recordsPhase = 0;
+    std::int32_t modePhase = 0;
+    std::int32_t tutorialPage = 0;
+    std::uint32_t paused = 0;
+    std::uint32_t recordsSkip = 0;
+    std::uint32_t tickCount = 0;
+    std::uint32_t animFrame = 0;
+    std::uintptr_t loadingThread = 0;
+    std::uint32_t loadingThreadId = 0;
+    std::uint32_t loadingExitCode = 0;
+    std::int32_t marathonWorld = 0;
+    std::uint32_t marathonTotal = 0;
+    std::int32_t recordsSlide = 0;
+    std::int32_t pageTimer = 0;
+    std::uint32_t stateTimer = 0;
+    std::int32_t titleCursor = 0;
+    std::int32_t savedCursor = 0;
+    float fade = 0.0f;
+    SaveData saveData = {};
+    std::string recordsBackground;
+    std::string tutorialPicture;
+    std::string tutorialText;
+    std::deque<std::uint32_t> newRecords;
+    NameEntryScreen nameEntry;
+    WorldSelectMenu worldSelect;
+    CgGallery gallery;
+    std::uint32_t nextFrameTime = 0;
+    std::uint32_t endingTick = 0;
+    PictureShatter endingShatter;
+
+private:
+    Game();
+    void UpdateState();
+    void UpdateTitleMenu();
+    void UpdateMenuDecided();
+    void UpdateTitleFadeOut();
+    void UpdateDemoPlay();
+    void UpdateRecords();
+    void DrawState();
+};
+
+// Resources of the title flow.
+inline constexpr const char* CREDIT_LOGO_ANIMATION = "TQ_クレジットロゴ.pg8";
+inline constexpr const char* TITLE_OPENING_ANIMATION = "TQ_タイトルＯＰアニメ.pg8";
+inline constexpr const char* TITLE_MUSIC = "whitefall.ogg";
+inline constexpr const char* MENU_MOVE_SOUND = "A_メニュー移動.WAV";
+inline constexpr const char* MENU_DECIDE_SOUND = "A_メニュー決定.WAV";

@@ -1,0 +1,4 @@
+// The name entry for a new record holder.
+#pragma once
+
+class NameEntryScreen {};
