@@ -41,6 +41,20 @@ void FailResets(int count);
 // The next `count` calls of CreateTexture fail (D3DX creation included).
 void FailTextureCreations(int count);
 
+// What the game submitted: every DrawPrimitive and DrawPrimitiveUP call
+// while recording is on, with its vertices as they were passed.
+struct RecordedDraw {
+    D3DPRIMITIVETYPE type;
+    UINT primitives;
+    DWORD fvf;
+    UINT stride;
+    IDirect3DTexture8* texture;  // stage 0 at the time (not referenced)
+    bool fromBuffer;             // DrawPrimitive through a vertex buffer
+    std::vector<BYTE> vertices;
+};
+void RecordDraws(bool on);
+std::vector<RecordedDraw> RecordedDraws();
+
 // GL draw calls made since the process started.
 std::uint64_t GlDrawCallCount();
 

@@ -180,13 +180,19 @@ GlVertex Convert(DeviceCore& d, const BYTE* data, UINT index, UINT stride)
 }
 
 HRESULT Draw(DeviceCore& d, Guard& guard, D3DPRIMITIVETYPE type, UINT primitives, const BYTE* data, UINT stride,
-             size_t available)
+             size_t available, bool fromBuffer)
 {
     if (d.fvf != SCREEN_FVF && d.fvf != WORLD_FVF) return D3DERR_INVALIDCALL;
     const UINT count = VertexCount(type, primitives);
     const size_t layoutSize = d.fvf == SCREEN_FVF ? sizeof(ScreenLayout) : sizeof(WorldLayout);
     if (count == 0 || data == nullptr || stride == 0) return D3DERR_INVALIDCALL;
     if (static_cast<size_t>(count - 1) * stride + layoutSize > available) return D3DERR_INVALIDCALL;
+    Hooks& hooks = TheHooks();
+    if (hooks.recordDraws) {
+        const size_t bytes = static_cast<size_t>(count - 1) * stride + layoutSize;
+        hooks.recorded.push_back(platform_testing::RecordedDraw{type, primitives, d.fvf, stride, d.textures[0], fromBuffer,
+                                                                std::vector<BYTE>(data, data + bytes)});
+    }
     AcquireContext(d, guard);
     for (UINT p = 0; p < primitives; ++p) {
         UINT a = 0;
@@ -603,7 +609,8 @@ HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     const auto& bytes = d.stream->core->bytes;
     const size_t start = static_cast<size_t>(startVertex) * d.streamStride;
     if (start >= bytes.size()) return D3DERR_INVALIDCALL;
-    return Draw(d, guard, type, primitiveCount, bytes.data() + start, d.streamStride, bytes.size() - start);
+    return Draw(d, guard, type, primitiveCount, bytes.data() + start, d.streamStride, bytes.size() - start,
+                true);
 }
 
 HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
@@ -612,7 +619,8 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     Guard guard(Lock());
     const UINT count = VertexCount(type, primitiveCount);
     const size_t available = count == 0 ? 0 : static_cast<size_t>(count) * stride;
-    return Draw(*core, guard, type, primitiveCount, static_cast<const BYTE*>(vertices), stride, available);
+    return Draw(*core, guard, type, primitiveCount, static_cast<const BYTE*>(vertices), stride, available,
+                false);
 }
 
 HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth)

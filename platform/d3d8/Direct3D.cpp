@@ -201,6 +201,19 @@ void FailTextureCreations(int count)
     TheHooks().failTextures = count;
 }
 
+void RecordDraws(bool on)
+{
+    Guard guard(Lock());
+    TheHooks().recordDraws = on;
+    TheHooks().recorded.clear();
+}
+
+std::vector<RecordedDraw> RecordedDraws()
+{
+    Guard guard(Lock());
+    return TheHooks().recorded;
+}
+
 std::uint64_t GlDrawCallCount()
 {
     Guard guard(Lock());

@@ -3,8 +3,13 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3d8/Internal.h"
@@ -42,10 +47,10 @@ uniform int alphaFunc;
 uniform float alphaRef;
 out vec4 fragment;
 vec4 Argument(int a, vec4 texel) { return a == 2 ? texel : vertexColour; }
-vec4 Combine(int packed, vec4 texel) {
-    int op = packed / 16;
-    vec4 a1 = Argument((packed / 4) % 4, texel);
-    vec4 a2 = Argument(packed % 4, texel);
+vec4 Combine(int stage, vec4 texel) {
+    int op = stage / 16;
+    vec4 a1 = Argument((stage / 4) % 4, texel);
+    vec4 a2 = Argument(stage % 4, texel);
     if (op == 2) return a1;
     if (op == 3) return a2;
     if (op == 4) return a1 * a2;
@@ -203,21 +208,59 @@ void ApplyState(DeviceCore& d)
     d.glStateDirty = false;
 }
 
-}  // namespace
-
-bool CreateContext(DeviceCore& d)
+// The GL driver stays loaded until the process ends, so that a leak report
+// at exit can still name the driver's own allocations (and skip them).
+void KeepDriverLoaded()
 {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        if (path.find("_dri.so") == std::string::npos && path.find("libgallium") == std::string::npos &&
+            path.find("libLLVM") == std::string::npos) {
+            continue;
+        }
+        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
+// One GL context per window for the whole run: a device re-created at the
+// window/full-screen toggle takes the window's context again.
+SDL_GLContext ContextOf(SDL_Window* window)
+{
+    static std::map<Uint32, SDL_GLContext> contexts;
+    const Uint32 id = SDL_GetWindowID(window);
+    auto found = contexts.find(id);
+    if (found != contexts.end()) {
+        SDL_GL_MakeCurrent(window, found->second);
+        return found->second;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GLContext context = SDL_GL_CreateContext(d.sdl);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context != nullptr) contexts[id] = context;
+    return context;
+}
+
+}  // namespace
+
+bool CreateContext(DeviceCore& d)
+{
+    SDL_GLContext context = ContextOf(d.sdl);
     if (context == nullptr) {
         std::fprintf(stderr, "drawing: no OpenGL 3.3 context: %s\n", SDL_GetError());
         return false;
     }
     d.context = context;
     d.contextOwner = std::this_thread::get_id();
+    KeepDriverLoaded();
     SDL_GL_SetSwapInterval(1);
 
     const unsigned vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
@@ -278,7 +321,6 @@ void DestroyContext(DeviceCore& d)
     glDeleteSamplers(1, &d.sampler);
     glDeleteTextures(1, &d.whiteTexture);
     SetCurrent(d, false);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(d.context));
     d.context = nullptr;
     d.contextOwner = std::thread::id{};
     d.contextFree.notify_all();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3D8Testing.h"
 
 struct SDL_Window;
 
@@ -36,6 +37,8 @@ struct Hooks {
     UINT presentedWidth = 0;
     UINT presentedHeight = 0;
     std::uint64_t drawCalls = 0;
+    bool recordDraws = false;
+    std::vector<platform_testing::RecordedDraw> recorded;
     int liveResources = 0;
 };
 Hooks& TheHooks();
