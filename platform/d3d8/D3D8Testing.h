@@ -38,8 +38,9 @@ void ScriptCooperativeLevel(std::vector<HRESULT> answers);
 // The next `count` calls of Reset fail.
 void FailResets(int count);
 
-// The next `count` calls of CreateTexture fail (D3DX creation included).
-void FailTextureCreations(int count);
+// After `after` more successful calls, the next `count` calls of
+// CreateTexture fail (D3DX creation included).
+void FailTextureCreations(int count, int after = 0);
 
 // What the game submitted: every DrawPrimitive and DrawPrimitiveUP call
 // while recording is on, with its vertices as they were passed.

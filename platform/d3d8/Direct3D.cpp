@@ -32,6 +32,10 @@ bool TakeTextureFailure()
 {
     Hooks& h = TheHooks();
     if (h.failTextures <= 0) return false;
+    if (h.texturesBeforeFailing > 0) {
+        --h.texturesBeforeFailing;
+        return false;
+    }
     --h.failTextures;
     return true;
 }
@@ -64,6 +68,7 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion)
 {
     {
         Guard guard(Lock());
+        KeepDriverLoaded();
         if (TheHooks().failCreate) return nullptr;
     }
     if (sdkVersion != D3D_SDK_VERSION) return nullptr;
@@ -195,10 +200,11 @@ void FailResets(int count)
     TheHooks().failResets = count;
 }
 
-void FailTextureCreations(int count)
+void FailTextureCreations(int count, int after)
 {
     Guard guard(Lock());
     TheHooks().failTextures = count;
+    TheHooks().texturesBeforeFailing = after;
 }
 
 void RecordDraws(bool on)

@@ -208,26 +208,28 @@ void ApplyState(DeviceCore& d)
     d.glStateDirty = false;
 }
 
+}  // namespace
+
 // The GL driver stays loaded until the process ends, so that a leak report
 // at exit can still name the driver's own allocations (and skip them).
 void KeepDriverLoaded()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    static std::set<std::string> kept;
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line)) {
         const auto slash = line.find('/');
         if (slash == std::string::npos) continue;
         const std::string path = line.substr(slash);
-        if (path.find("_dri.so") == std::string::npos && path.find("libgallium") == std::string::npos &&
-            path.find("libLLVM") == std::string::npos) {
-            continue;
-        }
-        dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        static const char* const drivers[] = {"_dri.so", "libgallium", "libLLVM", "libEGL", "libGL"};
+        bool driver = false;
+        for (const char* d : drivers) driver = driver || path.find(d) != std::string::npos;
+        if (!driver) continue;
+        if (kept.insert(path).second) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     }
 }
+
+namespace {
 
 // One GL context per window for the whole run: a device re-created at the
 // window/full-screen toggle takes the window's context again.
@@ -260,6 +262,7 @@ bool CreateContext(DeviceCore& d)
     }
     d.context = context;
     d.contextOwner = std::this_thread::get_id();
+    d.creatorThread = d.contextOwner;
     KeepDriverLoaded();
     SDL_GL_SetSwapInterval(1);
 
@@ -342,6 +345,9 @@ void EndWork(DeviceCore& d)
     Flush(d);
     glFlush();
     SetCurrent(d, false);
+    // SDL keeps the current context per thread; a drawing thread of ours
+    // may end at any time, so its record goes now.
+    if (std::this_thread::get_id() != d.creatorThread) SDL_TLSCleanup();
     d.contextOwner = std::thread::id{};
     d.contextFree.notify_all();
 }

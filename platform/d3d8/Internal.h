@@ -32,6 +32,7 @@ struct Hooks {
     std::vector<HRESULT> cooperativeAnswers;
     int failResets = 0;
     int failTextures = 0;
+    int texturesBeforeFailing = 0;
     bool capturePresented = false;
     std::vector<std::uint32_t> presented;
     UINT presentedWidth = 0;
@@ -127,6 +128,7 @@ struct DeviceCore {
     // The GL context is current on one thread at a time: from the scene's
     // begin to its end on the drawing thread, else for the length of a call.
     std::thread::id contextOwner{};
+    std::thread::id creatorThread{};
     bool inScene = false;
     std::condition_variable contextFree;
 
@@ -154,6 +156,9 @@ struct DeviceCore {
     std::set<TextureCore*> textureSet;
     std::set<BufferCore*> buffers;
 };
+
+// Keeps the GL driver that the window loaded in memory until exit.
+void KeepDriverLoaded();
 
 // GL work (GlBackend.cpp). All with the stand-in's lock held.
 bool CreateContext(DeviceCore& d);
