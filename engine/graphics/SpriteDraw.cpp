@@ -70,6 +70,47 @@ bool OneTile(const TextureEntry& image) { return image.tiles.size() == 1; }
 
 }  // namespace
 
+int SpriteRenderer::DrawBufferedOrTiled(const TextureEntry& image, const RectF& source, const RectF& destination,
+                                        const CornerTransform& corners, std::uint32_t colour, TiledDraw tiled)
+{
+    if (OneTile(image)) {
+        float u0, v0, u1, v1;
+        SourceUv(image, source, &u0, &v0, &u1, &v1);
+        ScreenVertex quad[4];
+        ScreenQuad(corners, destination, u0, v0, u1, v1, 0.0f, colour, quad);
+        return DrawBuffered(quad);
+    }
+    tiled.image = &image;
+    tiled.source = source;
+    tiled.destination = destination;
+    tiled.corners = corners;
+    tiled.colour = colour;
+    return DrawTiled(device, tiled);
+}
+
+int SpriteRenderer::DrawFromMemoryOrTiled(const TextureEntry& image, const RectF& source, const RectF& destination,
+                                          const CornerTransform& corners, std::uint32_t colour, float z,
+                                          bool setFormat, TiledDraw tiled)
+{
+    if (OneTile(image)) {
+        float u0, v0, u1, v1;
+        SourceUv(image, source, &u0, &v0, &u1, &v1);
+        ScreenVertex quad[4];
+        ScreenQuad(corners, destination, u0, v0, u1, v1, z, colour, quad);
+        if (setFormat) device->SetVertexShader(SCREEN_VERTEX_FORMAT);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+        return 1;
+    }
+    tiled.image = &image;
+    tiled.source = source;
+    tiled.destination = destination;
+    tiled.corners = corners;
+    tiled.colour = colour;
+    tiled.z = z;
+    tiled.setFormat = setFormat;
+    return DrawTiled(device, tiled);
+}
+
 int SpriteRenderer::DrawBoundTexture(const float* uv, const RectF* destination, float alpha, std::int32_t angle,
                                      std::int32_t scaleX, std::int32_t scaleY)
 {
@@ -114,22 +155,10 @@ int SpriteRenderer::DrawLayer(const TextureEntry* image, std::int32_t srcLeft, s
     scale.factor = factor;
     const CornerTransform t{CentreX(dst), CentreY(dst), scale, ReduceLayerAngle(angle), 0.5f, true, sinTable, cosTable};
     const std::uint32_t colour = (AlphaFromPercent(alpha & 0xFF) << 24) | WHITE;
-    if (OneTile(*image)) {
-        float u0, v0, u1, v1;
-        SourceUv(*image, src, &u0, &v0, &u1, &v1);
-        ScreenVertex quad[4];
-        ScreenQuad(t, dst, u0, v0, u1, v1, 0.0f, colour, quad);
-        return DrawBuffered(quad);
-    }
-    TiledDraw tiled;
-    tiled.layout = TiledDraw::GridStep;
-    tiled.image = image;
-    tiled.source = src;
-    tiled.destination = dst;
-    tiled.gridScale = f;
-    tiled.corners = t;
-    tiled.colour = colour;
-    return DrawTiled(device, tiled);
+    TiledDraw grid;
+    grid.layout = TiledDraw::GridStep;
+    grid.gridScale = f;
+    return DrawBufferedOrTiled(*image, src, dst, t, colour, grid);
 }
 
 int SpriteRenderer::DrawImageRect(const TextureEntry* image, std::int32_t srcLeft, std::int32_t srcTop,
@@ -152,22 +181,10 @@ int SpriteRenderer::DrawImageRect(const TextureEntry* image, std::int32_t srcLef
                             sinTable,
                             cosTable};
     const std::uint32_t colour = (AlphaFromPercent(alphaWord & 0xFFFF) << 24) | WHITE;
-    if (OneTile(*image)) {
-        float u0, v0, u1, v1;
-        SourceUv(*image, src, &u0, &v0, &u1, &v1);
-        ScreenVertex quad[4];
-        ScreenQuad(t, dst, u0, v0, u1, v1, 0.0f, colour, quad);
-        return DrawBuffered(quad);
-    }
-    TiledDraw tiled;
-    tiled.layout = TiledDraw::GridStep;
-    tiled.image = image;
-    tiled.source = src;
-    tiled.destination = dst;
-    tiled.gridScale = f;
-    tiled.corners = t;
-    tiled.colour = colour;
-    return DrawTiled(device, tiled);
+    TiledDraw grid;
+    grid.layout = TiledDraw::GridStep;
+    grid.gridScale = f;
+    return DrawBufferedOrTiled(*image, src, dst, t, colour, grid);
 }
 
 int SpriteRenderer::DrawImagePercent(const TextureEntry* image, const RectF* source, const RectF* destination,
@@ -191,22 +208,10 @@ int SpriteRenderer::DrawImagePercent(const TextureEntry* image, const RectF* sou
     const CornerTransform t{aboutScreen ? SCREEN_CENTRE_X * f : cx, aboutScreen ? SCREEN_CENTRE_Y * f : cy,
                             CornerScale{}, ReduceAngle(angle), 0.5f, true, sinTable, cosTable};
     const std::uint32_t colour = (AlphaFromPercent(alphaWord & 0xFF) << 24) | WHITE;
-    if (OneTile(*image)) {
-        float u0, v0, u1, v1;
-        SourceUv(*image, src, &u0, &v0, &u1, &v1);
-        ScreenVertex quad[4];
-        ScreenQuad(t, dst, u0, v0, u1, v1, 0.0f, colour, quad);
-        return DrawBuffered(quad);
-    }
-    TiledDraw tiled;
-    tiled.image = image;
-    tiled.source = src;
-    tiled.destination = dst;
-    tiled.pieceScaleX = rx * screenScale * static_cast<float>(scaleX) * HUNDREDTH;
-    tiled.pieceScaleY = ry * screenScale * static_cast<float>(scaleY) * HUNDREDTH;
-    tiled.corners = t;
-    tiled.colour = colour;
-    return DrawTiled(device, tiled);
+    TiledDraw running;
+    running.pieceScaleX = rx * screenScale * static_cast<float>(scaleX) * HUNDREDTH;
+    running.pieceScaleY = ry * screenScale * static_cast<float>(scaleY) * HUNDREDTH;
+    return DrawBufferedOrTiled(*image, src, dst, t, colour, running);
 }
 
 int SpriteRenderer::DrawImage(const TextureEntry* image, const RectF* source, const RectF* destination, float alpha,
@@ -226,23 +231,10 @@ int SpriteRenderer::DrawImage(const TextureEntry* image, const RectF* source, co
                             sinTable,
                             cosTable};
     const std::uint32_t colour = (AlphaFromFloat(alpha) << 24) | WHITE;
-    if (OneTile(*image)) {
-        float u0, v0, u1, v1;
-        SourceUv(*image, src, &u0, &v0, &u1, &v1);
-        ScreenVertex quad[4];
-        ScreenQuad(t, dst, u0, v0, u1, v1, 0.0f, colour, quad);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
-        return 1;
-    }
-    TiledDraw tiled;
-    tiled.image = image;
-    tiled.source = src;
-    tiled.destination = dst;
-    tiled.pieceScaleX = screenScale;
-    tiled.pieceScaleY = screenScale;
-    tiled.corners = t;
-    tiled.colour = colour;
-    return DrawTiled(device, tiled);
+    TiledDraw running;
+    running.pieceScaleX = screenScale;
+    running.pieceScaleY = screenScale;
+    return DrawFromMemoryOrTiled(*image, src, dst, t, colour, 0.0f, false, running);
 }
 
 int SpriteRenderer::DrawImageDepth(const TextureEntry* image, const RectF* source, const Corners3D* corners,
@@ -257,26 +249,10 @@ int SpriteRenderer::DrawImageDepth(const TextureEntry* image, const RectF* sourc
     const CornerTransform t{CentreX(dst), CentreY(dst), Percent(scaleX, scaleY), ReduceAngle(angle), 0.5f, true,
                             sinTable, cosTable};
     const std::uint32_t colour = (AlphaFromFloat(alpha) << 24) | WHITE;
-    if (OneTile(*image)) {
-        float u0, v0, u1, v1;
-        SourceUv(*image, src, &u0, &v0, &u1, &v1);
-        ScreenVertex quad[4];
-        ScreenQuad(t, dst, u0, v0, u1, v1, z, colour, quad);
-        device->SetVertexShader(SCREEN_VERTEX_FORMAT);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
-        return 1;
-    }
-    TiledDraw tiled;
-    tiled.image = image;
-    tiled.source = src;
-    tiled.destination = dst;
-    tiled.pieceScaleX = f;
-    tiled.pieceScaleY = f;
-    tiled.corners = t;
-    tiled.colour = colour;
-    tiled.z = z;
-    tiled.setFormat = true;
-    return DrawTiled(device, tiled);
+    TiledDraw running;
+    running.pieceScaleX = f;
+    running.pieceScaleY = f;
+    return DrawFromMemoryOrTiled(*image, src, dst, t, colour, z, true, running);
 }
 
 void SpriteRenderer::DrawTriangle(const TextureEntry* image, const float* texture, const float* vertices, float alpha)

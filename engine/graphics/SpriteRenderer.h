@@ -8,6 +8,8 @@
 #include "platform/d3d8/D3D8.h"
 
 struct TextureEntry;
+struct CornerTransform;
+struct TiledDraw;
 
 struct RectF {
     float left, top, right, bottom;
@@ -93,4 +95,14 @@ private:
     bool CanDraw(const TextureEntry* image) const;
     // Through the shared buffer; 0 when it is missing or will not lock.
     int DrawBuffered(const ScreenVertex (&quad)[4], bool untextured = false);
+    // A one-tile image through the shared buffer, or the pieces of a tiled
+    // one as `tiled` lays them out (its image, source, destination, corners
+    // and colour are filled in here).
+    int DrawBufferedOrTiled(const TextureEntry& image, const RectF& source, const RectF& destination,
+                            const CornerTransform& corners, std::uint32_t colour, TiledDraw tiled);
+    // A one-tile image from memory (with the screen format set first if asked),
+    // or the pieces of a tiled one.
+    int DrawFromMemoryOrTiled(const TextureEntry& image, const RectF& source, const RectF& destination,
+                              const CornerTransform& corners, std::uint32_t colour, float z, bool setFormat,
+                              TiledDraw tiled);
 };
