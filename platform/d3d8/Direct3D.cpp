@@ -68,7 +68,7 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion)
 {
     {
         Guard guard(Lock());
-        KeepDriverLoaded();
+        platform_internal::KeepDriverLoaded();
         if (TheHooks().failCreate) return nullptr;
     }
     if (sdkVersion != D3D_SDK_VERSION) return nullptr;

@@ -13,6 +13,7 @@
 
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3d8/Internal.h"
+#include "platform/win32/WindowInternal.h"
 
 namespace d3d8_internal {
 
@@ -210,25 +211,6 @@ void ApplyState(DeviceCore& d)
 
 }  // namespace
 
-// The GL driver stays loaded until the process ends, so that a leak report
-// at exit can still name the driver's own allocations (and skip them).
-void KeepDriverLoaded()
-{
-    static std::set<std::string> kept;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        const auto slash = line.find('/');
-        if (slash == std::string::npos) continue;
-        const std::string path = line.substr(slash);
-        static const char* const drivers[] = {"_dri.so", "libgallium", "libLLVM", "libEGL", "libGL"};
-        bool driver = false;
-        for (const char* d : drivers) driver = driver || path.find(d) != std::string::npos;
-        if (!driver) continue;
-        if (kept.insert(path).second) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-}
-
 namespace {
 
 // One GL context per window for the whole run: a device re-created at the
@@ -263,7 +245,7 @@ bool CreateContext(DeviceCore& d)
     d.context = context;
     d.contextOwner = std::this_thread::get_id();
     d.creatorThread = d.contextOwner;
-    KeepDriverLoaded();
+    platform_internal::KeepDriverLoaded();
     SDL_GL_SetSwapInterval(1);
 
     const unsigned vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);

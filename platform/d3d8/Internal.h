@@ -157,9 +157,6 @@ struct DeviceCore {
     std::set<BufferCore*> buffers;
 };
 
-// Keeps the GL driver that the window loaded in memory until exit.
-void KeepDriverLoaded();
-
 // GL work (GlBackend.cpp). All with the stand-in's lock held.
 bool CreateContext(DeviceCore& d);
 void DestroyContext(DeviceCore& d);

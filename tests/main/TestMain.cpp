@@ -4,17 +4,13 @@
 
 #include <cstdlib>
 
-extern "C" const char* __asan_default_options()
-{
-    // Full unwinding, so that leaks inside system libraries are attributed to them.
-    return "detect_leaks=1:fast_unwind_on_malloc=0";
-}
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
 
 extern "C" const char* __lsan_default_suppressions()
 {
-    // SDL's video and audio start-up (Mesa's EGL and GL drivers, ALSA), D-Bus
-    // and fontconfig keep a little memory until exit.
-    return "leak:libSDL2\nleak:libdbus\nleak:libfontconfig\n";
+    // The system's libraries that keep a little memory until exit: as in tests/lsan.supp.
+    return "leak:libSDL2\nleak:libEGL\nleak:libGLX\nleak:libGL.so\nleak:libgallium\nleak:_dri.so\n"
+           "leak:libLLVM\nleak:libasound\nleak:libdbus\nleak:libfontconfig\n";
 }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }

@@ -18,7 +18,7 @@ GameProcess::GameProcess(const std::string& exe, const std::string& workDir,
     std::map<std::string, std::string> env = {
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "dummy"},
-        {"ASAN_OPTIONS", "detect_leaks=1:fast_unwind_on_malloc=0"},
+        {"ASAN_OPTIONS", "detect_leaks=1"},
         {"LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp"},
     };
     for (const auto& [key, value] : extraEnv) env[key] = value;
