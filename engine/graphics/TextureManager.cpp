@@ -15,3 +15,6 @@ void TextureManager::DestroyInstance()
     delete g_textureManager;
     g_textureManager = nullptr;
 }
+
+// No textures yet: nothing is kept.
+int TextureManager::LoadFromMemoryKeep(const std::string&, const unsigned char*, int, int) { return 0; }

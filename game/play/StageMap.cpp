@@ -1,0 +1,23 @@
+#include "game/play/StageMap.h"
+
+CellPosition ObjectAnchor(int column, int row, std::uint32_t kindWord)
+{
+    if ((kindWord & OBJECT_RIGHT_COLUMN) != 0 && column > 0) --column;
+    if ((kindWord & OBJECT_BOTTOM_ROW) != 0 && row > 0) --row;
+    return {column, row};
+}
+
+CellPosition HoleDestination(const StageHeader& stage, std::uint32_t kindWord)
+{
+    const int link = HoleLinkOf(kindWord);
+    if (link == 0) return {stage.startColumn, stage.startRow};
+    return stage.holeDestinations[link];
+}
+
+int QuarterUncoveredBy(const StageMapHeader& map, int stage)
+{
+    for (int q = 0; q < 4; ++q) {
+        if (map.quadrantPieces[q] == stage + 1) return q;
+    }
+    return -1;
+}
