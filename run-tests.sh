@@ -11,6 +11,7 @@ cmake --build build-tests
 
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 ctest --test-dir build-tests --output-on-failure -j"$(nproc)"
 
