@@ -7,11 +7,23 @@ CellPosition ObjectAnchor(int column, int row, std::uint32_t kindWord)
     return {column, row};
 }
 
+namespace {
+bool OnGrid(int v) { return v >= 0 && v < GRID_SIZE; }
+int OntoGrid(int v) { return v < 0 ? 0 : (v >= GRID_SIZE ? GRID_SIZE - 1 : v); }
+}  // namespace
+
+CellPosition StartCellOf(const StageHeader& stage)
+{
+    return {OntoGrid(stage.startColumn), OntoGrid(stage.startRow)};
+}
+
 CellPosition HoleDestination(const StageHeader& stage, std::uint32_t kindWord)
 {
     const int link = HoleLinkOf(kindWord);
-    if (link == 0) return {stage.startColumn, stage.startRow};
-    return stage.holeDestinations[link];
+    if (link == 0) return StartCellOf(stage);
+    const CellPosition destination = stage.holeDestinations[link];
+    if (!OnGrid(destination.column) || !OnGrid(destination.row)) return StartCellOf(stage);
+    return destination;
 }
 
 int QuarterUncoveredBy(const StageMapHeader& map, int stage)

@@ -105,8 +105,13 @@ inline int CellIndex(int column, int row) { return column + GRID_SIZE * row; }
 // off the grid: such a cell is its own anchor.
 CellPosition ObjectAnchor(int column, int row, std::uint32_t kindWord);
 
+// The stage's start cell, each coordinate brought onto the grid: the map's
+// numbers are not trusted.
+CellPosition StartCellOf(const StageHeader& stage);
+
 // Where a black hole with this kind word sends the ball: link 0 to the start
-// cell, link k to the stage's destination k.
+// cell, link k to the stage's destination k; a destination off the grid sends
+// it to the start cell too.
 CellPosition HoleDestination(const StageHeader& stage, std::uint32_t kindWord);
 
 // The quarter (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) that
