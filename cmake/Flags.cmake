@@ -3,8 +3,14 @@
 # multiply-add, no fast-math, no tuning for the build machine.
 add_library(vsk_flags INTERFACE)
 target_compile_options(vsk_flags INTERFACE
-  -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  -Wall -Wextra -Wnon-virtual-dtor -Wno-missing-field-initializers
   -ffp-contract=off -fno-fast-math)
+# Clang (the fuzz build) names the local-shadowing warning differently.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(vsk_flags INTERFACE -Wshadow=local)
+else()
+  target_compile_options(vsk_flags INTERFACE -Wshadow-uncaptured-local)
+endif()
 if(VSK_WERROR)
   target_compile_options(vsk_flags INTERFACE -Werror)
 endif()
