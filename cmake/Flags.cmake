@@ -18,3 +18,7 @@ if(VSK_SANITIZE)
   target_compile_options(vsk_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vsk_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(VSK_FUZZ)
+  # Coverage of the game's own code guides libFuzzer, not only the fuzz programs'.
+  target_compile_options(vsk_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
