@@ -1,0 +1,24 @@
+// Whole-file reads and replacing writes for the files the game keeps.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+struct FileBytes {
+    std::unique_ptr<unsigned char[]> bytes;  // from new[]: release() hands it on to delete[]
+    std::size_t size = 0;
+};
+
+// Reads a regular file whole; false when it cannot be opened or read, or is
+// larger than maxSize.
+bool ReadFileBytes(const std::string& path, std::size_t maxSize, FileBytes* file);
+
+// Writes the pieces, in order, to a temporary file beside path, checks every
+// write, flushes it to the disk and renames it over path. False, with path as
+// it was and no temporary file left, when any step fails.
+struct FilePiece {
+    const void* data;
+    std::size_t size;
+};
+bool WriteFileReplacing(const std::string& path, const FilePiece* pieces, std::size_t count);
