@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/audio/Mixer.h"
 
@@ -28,28 +29,26 @@ std::shared_ptr<const std::vector<std::int16_t>> DecodeWav(const BYTE* bytes, st
 
     std::shared_ptr<std::vector<std::int16_t>> result;
     const std::uint64_t frameBytes = std::uint64_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (spec.freq >= MIN_WAV_RATE && spec.freq <= MAX_WAV_RATE && frameBytes > 0) {
-        const std::uint64_t frames = sampleBytes / frameBytes;
-        const std::uint64_t converted = frames * platform_audio::MIX_RATE / std::uint64_t(spec.freq) *
-                                        platform_audio::MIX_CHANNELS * sizeof(std::int16_t);
-        SDL_AudioStream* stream =
-            converted <= MAX_CONVERTED_BYTES
-                ? SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, platform_audio::MIX_CHANNELS,
-                                     platform_audio::MIX_RATE)
-                : nullptr;
-        if (stream != nullptr) {
-            if (SDL_AudioStreamPut(stream, samples, static_cast<int>(frames * frameBytes)) == 0 &&
-                SDL_AudioStreamFlush(stream) == 0) {
-                auto pcm = std::make_shared<std::vector<std::int16_t>>(
-                    static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(std::int16_t));
-                const int got = SDL_AudioStreamGet(stream, pcm->data(), static_cast<int>(pcm->size() * sizeof(std::int16_t)));
-                if (got >= 0) {
-                    pcm->resize(static_cast<std::size_t>(got) / (sizeof(std::int16_t) * platform_audio::MIX_CHANNELS) *
-                                platform_audio::MIX_CHANNELS);
-                    result = std::move(pcm);
-                }
+    SDL_AudioCVT cvt{};
+    if (spec.freq >= MIN_WAV_RATE && spec.freq <= MAX_WAV_RATE && frameBytes > 0 &&
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, platform_audio::MIX_CHANNELS,
+                          platform_audio::MIX_RATE) >= 0) {
+        const std::uint64_t wholeBytes = sampleBytes / frameBytes * frameBytes;
+        const std::uint64_t workBytes = wholeBytes * std::uint64_t(std::max(cvt.len_mult, 1));
+        if (workBytes <= MAX_CONVERTED_BYTES) {
+            // The conversion works in place in a buffer big enough for every step.
+            std::vector<Uint8> work(static_cast<std::size_t>(std::max<std::uint64_t>(workBytes, 1)));
+            std::copy(samples, samples + wholeBytes, work.begin());
+            cvt.buf = work.data();
+            cvt.len = static_cast<int>(wholeBytes);
+            if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+                const std::size_t got = cvt.needed == 0 ? static_cast<std::size_t>(wholeBytes)
+                                                        : static_cast<std::size_t>(cvt.len_cvt);
+                auto pcm = std::make_shared<std::vector<std::int16_t>>(got / (sizeof(std::int16_t) * platform_audio::MIX_CHANNELS) *
+                                                                       platform_audio::MIX_CHANNELS);
+                std::memcpy(pcm->data(), work.data(), pcm->size() * sizeof(std::int16_t));
+                result = std::move(pcm);
             }
-            SDL_FreeAudioStream(stream);
         }
     }
     SDL_FreeWAV(samples);
