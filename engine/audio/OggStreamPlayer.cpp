@@ -306,6 +306,12 @@ unsigned OggStreamPlayer::StreamThread(void* argument)
         if (state == OGG_PAUSED || player->fileBytes_ == nullptr) continue;
         // A bounded wait: a stop is noticed even when no buffer ever comes back.
         if (WaitForSingleObject(player->semaphore_, STREAM_STEP_MS) != WAIT_OBJECT_0) continue;
+        // Paused or stopped during the wait: decoding now would lose a buffer's
+        // worth of the track to the muted volume.
+        if (player->state_.load(std::memory_order_acquire) != OGG_PLAYING) {
+            ReleaseSemaphore(player->semaphore_, 1, nullptr);
+            continue;
+        }
         const int r = player->FillNextBuffer();
         if (r == 0) player->loopsLeft_ -= 1;
         else if (r < 0) ReleaseSemaphore(player->semaphore_, 1, nullptr);
