@@ -15,3 +15,7 @@ if(VSK_SANITIZE)
   target_compile_options(vsk_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vsk_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(VSK_FUZZ)
+  # Coverage for the fuzzer in every library, not only in the target itself.
+  target_compile_options(vsk_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()

@@ -57,38 +57,11 @@ std::shared_ptr<const std::vector<std::int16_t>> DecodeWav(const BYTE* bytes, st
 
 }  // namespace
 
-ULONG IDirectMusicAudioPath8::AddRef() { return ++references_; }
-
-ULONG IDirectMusicAudioPath8::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
-ULONG IDirectMusicSegment8::AddRef() { return ++references_; }
-
-ULONG IDirectMusicSegment8::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
 // A WAV segment has no MIDI data and nothing to download: the samples are
 // ready for the mixer from the start.
 HRESULT IDirectMusicSegment8::SetParam(const GUID&, DWORD, DWORD, MUSIC_TIME, void*) { return S_OK; }
 HRESULT IDirectMusicSegment8::Download(IDirectMusicAudioPath8*) { return S_OK; }
 HRESULT IDirectMusicSegment8::Unload(IDirectMusicAudioPath8*) { return S_OK; }
-
-ULONG IDirectMusicLoader8::AddRef() { return ++references_; }
-
-ULONG IDirectMusicLoader8::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
 
 IDirectMusicLoader8::~IDirectMusicLoader8()
 {
@@ -121,15 +94,6 @@ HRESULT IDirectMusicLoader8::ReleaseObjectByUnknown(IDirectMusicSegment8* object
     cache_.erase(it);
     object->Release();
     return S_OK;
-}
-
-ULONG IDirectMusicPerformance8::AddRef() { return ++references_; }
-
-ULONG IDirectMusicPerformance8::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
 }
 
 HRESULT IDirectMusicPerformance8::InitAudio(IDirectMusic** directMusic, IDirectSound** directSound, HWND, DWORD, DWORD,

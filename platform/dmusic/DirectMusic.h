@@ -63,28 +63,44 @@ struct DMUS_OBJECTDESC {
     const BYTE* pbMemData;
 };
 
+// Reference counts as COM objects keep them: one reference at creation, the
+// object deleted with the last release.
+template <typename Object>
+class DirectMusicObject {
+public:
+    ULONG AddRef() { return ++references_; }
+    ULONG Release()
+    {
+        const ULONG left = --references_;
+        if (left == 0) delete static_cast<Object*>(this);
+        return left;
+    }
+
+protected:
+    DirectMusicObject() = default;
+    ~DirectMusicObject() = default;
+
+private:
+    ULONG references_ = 1;
+};
+
 class IDirectMusic;
 class IDirectSound;
 class IDirectMusicSegmentState;
 class IDirectMusicPerformance8;
 
 // An audio path: where a segment's sound goes. All of ours lead to the mixer.
-class IDirectMusicAudioPath8 {
+class IDirectMusicAudioPath8 : public DirectMusicObject<IDirectMusicAudioPath8> {
 public:
-    ULONG AddRef();
-    ULONG Release();
 
 private:
     friend class IDirectMusicPerformance8;
     IDirectMusicAudioPath8() = default;
-    ULONG references_ = 1;
 };
 
 // A sound made from WAV bytes: its samples already in the mixer's format.
-class IDirectMusicSegment8 {
+class IDirectMusicSegment8 : public DirectMusicObject<IDirectMusicSegment8> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     HRESULT SetParam(const GUID& type, DWORD groupBits, DWORD index, MUSIC_TIME time, void* param);
     HRESULT Download(IDirectMusicAudioPath8* audioPath);
     HRESULT Unload(IDirectMusicAudioPath8* audioPath);
@@ -95,14 +111,11 @@ public:
 private:
     friend class IDirectMusicLoader8;
     IDirectMusicSegment8() = default;
-    ULONG references_ = 1;
     std::shared_ptr<const std::vector<std::int16_t>> samples_;
 };
 
-class IDirectMusicLoader8 {
+class IDirectMusicLoader8 : public DirectMusicObject<IDirectMusicLoader8> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Makes a segment from a description of WAV bytes in memory. The loader
     // keeps a reference of its own until ReleaseObjectByUnknown. The bytes
     // are not kept: they may be freed once this returns.
@@ -111,16 +124,14 @@ public:
 
 private:
     friend HRESULT CoCreateInstance(const CLSID&, void*, DWORD, const IID&, void**);
+    friend class DirectMusicObject<IDirectMusicLoader8>;
     IDirectMusicLoader8() = default;
     ~IDirectMusicLoader8();
-    ULONG references_ = 1;
     std::vector<IDirectMusicSegment8*> cache_;
 };
 
-class IDirectMusicPerformance8 {
+class IDirectMusicPerformance8 : public DirectMusicObject<IDirectMusicPerformance8> {
 public:
-    ULONG AddRef();
-    ULONG Release();
     // Opens the sound output. E_FAIL when there is none (sounds then go nowhere).
     HRESULT InitAudio(IDirectMusic** directMusic, IDirectSound** directSound, HWND window, DWORD defaultPathType,
                       DWORD channelCount, DWORD flags, DMUS_AUDIOPARAMS* params);
@@ -138,7 +149,6 @@ public:
 private:
     friend HRESULT CoCreateInstance(const CLSID&, void*, DWORD, const IID&, void**);
     IDirectMusicPerformance8() = default;
-    ULONG references_ = 1;
     bool initialised_ = false;
     bool closed_ = false;
 };
