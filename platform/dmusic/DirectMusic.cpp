@@ -15,12 +15,46 @@ constexpr std::uint64_t MAX_CONVERTED_BYTES = std::uint64_t(1) << 28;
 constexpr int MIN_WAV_RATE = 1000;
 constexpr int MAX_WAV_RATE = 384000;
 
+std::uint32_t Read32(const std::vector<BYTE>& b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+}
+
+void Write32(std::vector<BYTE>& b, std::size_t at, std::uint64_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
+}
+
+// SDL's reader takes a chunk's length as it stands and allocates that much
+// before reading: a length past the end of the bytes is cut to what is there.
+std::vector<BYTE> WithLengthsInBounds(const BYTE* bytes, std::size_t length)
+{
+    std::vector<BYTE> file(bytes, bytes + length);
+    if (length < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
+        return file;  // not for us to mend: SDL refuses it
+    }
+    if (Read32(file, 4) > length - 8) Write32(file, 4, length - 8);
+    std::size_t at = 12;
+    while (at + 8 <= length) {
+        std::uint64_t size = Read32(file, at + 4);
+        const std::uint64_t left = length - (at + 8);
+        if (size > left) {
+            size = left;
+            Write32(file, at + 4, size);
+        }
+        at += 8 + static_cast<std::size_t>(size) + static_cast<std::size_t>(size & 1);
+    }
+    return file;
+}
+
 // Whatever SDL's WAV reader accepts, converted to the mixer's format; null
 // when the bytes are not a WAV file it can read.
 std::shared_ptr<const std::vector<std::int16_t>> DecodeWav(const BYTE* bytes, std::int64_t length)
 {
     if (bytes == nullptr || length <= 0 || length > SDL_MAX_SINT32) return nullptr;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(length));
+    const std::vector<BYTE> file = WithLengthsInBounds(bytes, static_cast<std::size_t>(length));
+    SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (source == nullptr) return nullptr;
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;

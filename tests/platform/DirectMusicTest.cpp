@@ -144,6 +144,22 @@ TEST_F(DirectMusic, DamagedWavBytesMakeNoSegment)
     EXPECT_EQ(object, nullptr);
 }
 
+TEST_F(DirectMusic, ChunkLengthsPastTheEndAreCutToTheBytesThere)
+{
+    // The data chunk claims about 4 GB; the file holds 441 frames of it.
+    fixtures::Bytes file = ConstantWav(441);
+    const std::size_t dataLength = file.size() - 4 - 441 * 4;
+    file[dataLength + 3] = 0xF7;
+    fixtures::Bytes riffToo = file;
+    riffToo[7] = 0x7F;
+    for (const fixtures::Bytes& bytes : {file, riffToo}) {
+        IDirectMusicSegment8* segment = Segment(bytes);
+        ASSERT_NE(segment, nullptr);
+        EXPECT_EQ(segment->Samples()->size(), 441u * 2);
+        segment->Release();
+    }
+}
+
 TEST_F(DirectMusic, OverlappingPlaysAddUp)
 {
     IDirectMusicSegment8* segment = Segment(ConstantWav(300));
