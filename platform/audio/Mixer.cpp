@@ -115,7 +115,7 @@ void Mixer::MixStream(Stream& stream, int frames)
         const std::int16_t* now = head.samples + static_cast<std::size_t>(stream.frameInBuffer) * channels;
         const std::int16_t* next = now;
         if (stream.frameInBuffer + 1 < head.frames) next = now + channels;
-        else if (stream.queue.size() > 1) next = stream.queue[1].samples;
+        else if (stream.queue.size() > 1 && stream.queue[1].frames > 0) next = stream.queue[1].samples;
         const std::int32_t left = Between(now[0], next[0], stream.fraction);
         const std::int32_t right = channels == 2 ? Between(now[1], next[1], stream.fraction) : left;
         sum_[static_cast<std::size_t>(f) * 2] += left;
