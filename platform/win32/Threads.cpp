@@ -26,6 +26,12 @@ struct ThreadState {
 };
 
 struct KernelObject {
+    // As on Windows, letting go of a thread's handle does not end the thread,
+    // also when the registry goes at process exit.
+    ~KernelObject()
+    {
+        if (runner.joinable()) runner.detach();
+    }
     std::shared_ptr<SemaphoreState> semaphore;
     std::shared_ptr<ThreadState> thread;
     std::thread runner;

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "engine/audio/MusicManager.h"
+#include "engine/audio/SoundEffects.h"
 #include "engine/input/Controls.h"
 #include "engine/input/FrameTimer.h"
 #include "game/flow/Game.h"
@@ -24,6 +26,9 @@ protected:
     }
     void TearDown() override
     {
+        MusicManager::Instance()->StopAll();
+        MusicManager::DestroyInstance();
+        SoundEffects::Instance()->Shutdown();
         Game::DestroyInstance();
         Controls::DestroyInstance();
         GameConfig::DestroyInstance();
