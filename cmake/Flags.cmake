@@ -3,8 +3,10 @@
 # multiply-add, no fast-math, no tuning for the build machine.
 add_library(vsk_flags INTERFACE)
 target_compile_options(vsk_flags INTERFACE
-  -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
-  -ffp-contract=off -fno-fast-math)
+  -Wall -Wextra -Wnon-virtual-dtor -Wno-missing-field-initializers
+  -ffp-contract=off -fno-fast-math
+  # clang (the fuzz build) spells the local-shadowing warning differently.
+  $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>)
 if(VSK_WERROR)
   target_compile_options(vsk_flags INTERFACE -Werror)
 endif()
