@@ -34,6 +34,17 @@ Loaded Load(const std::string& name)
     return r;
 }
 
+// A request found with exactly these bytes, or (null) not found.
+void ExpectLoad(const std::string& request, const char* bytes)
+{
+    SCOPED_TRACE(request);
+    const Loaded r = Load(request);
+    ASSERT_EQ(r.found, bytes != nullptr);
+    if (bytes != nullptr) {
+        EXPECT_EQ(r.bytes, Text(bytes));  // as many bytes as size says
+    }
+}
+
 // The executable's folder holds the archive; the working directory is a
 // folder inside another one, so that ".." would lead somewhere.
 class Resources : public ::testing::Test {
@@ -141,14 +152,7 @@ TEST_F(Resources, EntryOrderAndSpecialEntries)
         {"sub\\deep.png", "deep"},
         {"sub/deep.png", nullptr},  // the whole name is compared as it stands
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.request);
-        const Loaded r = Load(c.request);
-        ASSERT_EQ(r.found, c.bytes != nullptr);
-        if (c.bytes != nullptr) {
-            EXPECT_EQ(r.bytes, Text(c.bytes));
-        }
-    }
+    for (const auto& c : cases) ExpectLoad(c.request, c.bytes);
 }
 
 TEST_F(Resources, LooseFilesComeFirst)
@@ -176,15 +180,7 @@ TEST_F(Resources, LooseFilesComeFirst)
         {root.Path().string() + "/secret.png", "archived secret"},
         {"sub", "archived sub"},  // a folder is no loose file
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.request);
-        const Loaded r = Load(c.request);
-        ASSERT_EQ(r.found, c.bytes != nullptr);
-        if (c.bytes != nullptr) {
-            EXPECT_EQ(r.bytes, Text(c.bytes));
-            EXPECT_EQ(r.size, static_cast<int>(std::strlen(c.bytes)));
-        }
-    }
+    for (const auto& c : cases) ExpectLoad(c.request, c.bytes);
 
     std::filesystem::remove(exeFolder / RESOURCE_ARCHIVE);
     EXPECT_EQ(Load("foo.png").bytes, Text("loose!"));
