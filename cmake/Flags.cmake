@@ -14,3 +14,7 @@ if(VSK_SANITIZE)
   target_compile_options(vsk_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vsk_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(VSK_FUZZ)
+  # Coverage for the fuzzers reaches into the game's own libraries.
+  target_compile_options(vsk_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
