@@ -3,10 +3,9 @@
 # multiply-add, no fast-math, no tuning for the build machine.
 add_library(vsk_flags INTERFACE)
 target_compile_options(vsk_flags INTERFACE
-  -Wall -Wextra -Wnon-virtual-dtor -Wno-missing-field-initializers
-  -ffp-contract=off -fno-fast-math
-  # clang (the fuzz build) spells the local-shadowing warning differently.
-  $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>)
+  -Wall -Wextra $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local> -Wnon-virtual-dtor
+  -Wno-missing-field-initializers
+  -ffp-contract=off -fno-fast-math)
 if(VSK_WERROR)
   target_compile_options(vsk_flags INTERFACE -Werror)
 endif()
@@ -15,6 +14,6 @@ if(VSK_SANITIZE)
   target_link_options(vsk_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(VSK_FUZZ)
-  # Coverage for the fuzzers reaches into the game's own libraries.
+  # Coverage for the fuzzers reaches into the game's and the platform's code.
   target_compile_options(vsk_flags INTERFACE -fsanitize=fuzzer-no-link)
 endif()

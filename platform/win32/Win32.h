@@ -174,3 +174,6 @@ std::string GetModuleFolder();
 // COM: nothing to start on our platform, kept for the start-up order.
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
+
+// Window placement: the z-order handle the full-screen toggle passes.
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-2));

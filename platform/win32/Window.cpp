@@ -97,6 +97,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     const char* title = windowName != nullptr ? windowName : "";
     SDL_Window* sdl = SDL_CreateWindow(title, x, y, std::max(width, 1), std::max(height, 1), flags);
     if (sdl == nullptr) return nullptr;
+    platform_internal::KeepDriverLoaded();
 
     auto window = std::make_unique<HWND__>();
     window->sdl = sdl;

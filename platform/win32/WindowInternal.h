@@ -12,6 +12,11 @@ namespace platform_internal {
 // Starts SDL's video subsystem once; false when there is no video driver.
 bool EnsureVideo();
 
+// Keeps the GL and EGL drivers that SDL loaded in memory until the process
+// ends, so that a leak report at exit can still name the drivers' own
+// allocations (and the suppressions skip them).
+void KeepDriverLoaded();
+
 // The SDL window behind a window handle; null for a destroyed or unknown one.
 SDL_Window* SdlWindowOf(HWND hwnd);
 

@@ -1,0 +1,205 @@
+// The drawing stand-in's own records, shared by its source files only.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3D8Testing.h"
+
+struct SDL_Window;
+
+namespace d3d8_internal {
+
+// One lock for the whole stand-in: every public call holds it, so the
+// loading-screen thread and the main thread may both use the device.
+std::mutex& Lock();
+using Guard = std::unique_lock<std::mutex>;
+
+// Adapter facts and test hooks (Direct3D.cpp).
+struct Hooks {
+    std::vector<std::pair<UINT, UINT>> modes;
+    D3DFORMAT desktopFormat = D3DFMT_X8R8G8B8;
+    UINT maxTextureSize = 4096;
+    bool powerOfTwo = false;
+    bool failCreate = false;
+    bool failHardware = false;
+    bool failReference = false;
+    std::vector<HRESULT> cooperativeAnswers;
+    int failResets = 0;
+    int failTextures = 0;
+    int texturesBeforeFailing = 0;
+    bool capturePresented = false;
+    std::vector<std::uint32_t> presented;
+    UINT presentedWidth = 0;
+    UINT presentedHeight = 0;
+    std::uint64_t drawCalls = 0;
+    bool recordDraws = false;
+    std::vector<platform_testing::RecordedDraw> recorded;
+    int liveResources = 0;
+};
+Hooks& TheHooks();
+std::vector<std::pair<UINT, UINT>> AdapterModes();
+// Consumes one scripted texture-creation failure; true when this one fails.
+bool TakeTextureFailure();
+bool IsPowerOfTwo(UINT v);
+UINT NextPowerOfTwo(UINT v);
+
+enum class SurfaceKind {
+    Memory,  // pixels in memory: image surfaces and levels of managed textures
+    Colour,  // a GL colour buffer: the back buffer and render-target textures
+    Depth,   // a GL depth buffer
+};
+
+struct SurfaceCore {
+    SurfaceKind kind = SurfaceKind::Memory;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+    DWORD usage = 0;
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<std::uint32_t> pixels;  // Memory: 0xAARRGGBB, top row first
+    unsigned glTexture = 0;             // Colour: owned unless a texture holds it
+    unsigned glFramebuffer = 0;         // Colour
+    unsigned glRenderbuffer = 0;        // Depth
+    IDirect3DTexture8* container = nullptr;  // a texture level shares its texture's count
+    ULONG refs = 1;
+    bool locked = false;
+    DeviceCore* device = nullptr;
+};
+
+struct TextureCore {
+    UINT width = 0;
+    UINT height = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    D3DPOOL pool = D3DPOOL_MANAGED;
+    DWORD usage = 0;
+    DWORD priority = 0;
+    std::vector<IDirect3DSurface8*> levels;
+    unsigned glTexture = 0;
+    bool dirty = true;  // managed: the memory copy changed since the last upload
+    ULONG refs = 1;
+    DeviceCore* device = nullptr;
+};
+
+struct BufferCore {
+    std::vector<BYTE> bytes;
+    DWORD fvf = 0;
+    ULONG refs = 1;
+    bool locked = false;
+    DeviceCore* device = nullptr;
+};
+
+// A vertex as GL takes it: clip-space position, D3D colour bytes, texture coordinates.
+struct GlVertex {
+    float x, y, z, w;
+    std::uint32_t colour;
+    float u, v;
+};
+
+struct DeviceCore {
+    IDirect3DDevice8* self = nullptr;
+    ULONG refs = 1;
+    HWND window = nullptr;
+    SDL_Window* sdl = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+    D3DPRESENT_PARAMETERS parameters{};
+
+    // Device state, as Direct3D keeps it.
+    DWORD renderStates[256]{};
+    DWORD stageStates[8][32]{};
+    IDirect3DTexture8* textures[8]{};
+    D3DMATRIX world{}, view{}, projection{};
+    D3DMATRIX worldViewProjection{};
+    bool transformDirty = true;
+    D3DVIEWPORT8 viewport{};
+    DWORD fvf = 0;
+    IDirect3DVertexBuffer8* stream = nullptr;
+    UINT streamStride = 0;
+    IDirect3DSurface8* backBuffer = nullptr;
+    IDirect3DSurface8* autoDepth = nullptr;
+    IDirect3DSurface8* target = nullptr;
+    IDirect3DSurface8* depth = nullptr;
+
+    // The GL context is current on one thread at a time: from the scene's
+    // begin to its end on the drawing thread, else for the length of a call.
+    std::thread::id contextOwner{};
+    std::thread::id creatorThread{};
+    bool inScene = false;
+    std::condition_variable contextFree;
+
+    // GL objects.
+    unsigned program = 0;
+    unsigned vertexArray = 0;
+    unsigned vertexBuffer = 0;
+    unsigned sampler = 0;
+    unsigned whiteTexture = 0;
+    int uniformTexture = -1;
+    int uniformColourOp = -1;
+    int uniformAlphaOp = -1;
+    int uniformAlphaTest = -1;
+    int uniformAlphaFunc = -1;
+    int uniformAlphaRef = -1;
+    bool glStateDirty = true;
+    std::vector<unsigned> deadTextures;
+    std::vector<unsigned> deadFramebuffers;
+    std::vector<unsigned> deadRenderbuffers;
+
+    // Triangles waiting for one GL draw; any change of state draws them first.
+    std::vector<GlVertex> batch;
+
+    std::set<SurfaceCore*> surfaces;
+    std::set<TextureCore*> textureSet;
+    std::set<BufferCore*> buffers;
+};
+
+// GL work (GlBackend.cpp). All with the stand-in's lock held.
+bool CreateContext(DeviceCore& d);
+void DestroyContext(DeviceCore& d);
+// Makes the context current on this thread, waiting while another thread has it.
+void AcquireContext(DeviceCore& d, Guard& guard);
+// Ends a piece of GL work: outside a scene the context is let go.
+void EndWork(DeviceCore& d);
+void Flush(DeviceCore& d);
+void MarkStateChanged(DeviceCore& d);
+bool CreateColourBuffer(DeviceCore& d, SurfaceCore& s, unsigned existingTexture);
+bool CreateDepthBuffer(DeviceCore& d, SurfaceCore& s);
+void ReleaseGlObjects(DeviceCore& d, SurfaceCore& s);
+void ReleaseGlTexture(DeviceCore& d, TextureCore& t);
+void BindTarget(DeviceCore& d);
+void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, float z);
+void PresentBackBuffer(DeviceCore& d);
+// Reads a rectangle of a colour buffer into 0xAARRGGBB words, top row first.
+void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_t* out);
+// Writes words into a rectangle of a colour buffer.
+void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::uint32_t* words);
+void DiscardManagedCopies(DeviceCore& d);
+
+// Device internals (Device.cpp).
+void SetDefaultState(DeviceCore& d);
+void ForgetResource(DeviceCore* d, SurfaceCore* s);
+void ForgetResource(DeviceCore* d, TextureCore* t);
+void ForgetResource(DeviceCore* d, BufferCore* b);
+
+// Surfaces and textures (Resources.cpp). Reference counts with the lock held;
+// a level of a texture counts for its texture.
+void Retain(IDirect3DSurface8* s);
+void Drop(IDirect3DSurface8* s);
+void Retain(IDirect3DTexture8* t);
+void Drop(IDirect3DTexture8* t);
+void Retain(IDirect3DVertexBuffer8* b);
+void Drop(IDirect3DVertexBuffer8* b);
+IDirect3DSurface8* NewSurface(DeviceCore* d, SurfaceKind kind, UINT width, UINT height, D3DFORMAT format,
+                              D3DPOOL pool, DWORD usage);
+bool HasAlpha(D3DFORMAT format);
+// Any surface's pixels, read into words (alpha 0xFF where the format has none).
+bool ReadPixels(IDirect3DSurface8* s, const RECT& r, std::uint32_t* out, Guard& guard);
+// Words into any colour or memory surface; marks a managed texture for upload.
+bool WritePixels(IDirect3DSurface8* s, const RECT& r, const std::uint32_t* words, Guard& guard);
+bool ValidRect(const RECT& r, UINT width, UINT height);
+
+}  // namespace d3d8_internal

@@ -1,0 +1,244 @@
+// Images into textures and surfaces, and copies between surfaces with the
+// filters the game asks for.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/d3d8/Internal.h"
+#include "platform/d3dx/D3DX8.h"
+#include "platform/d3dx/ImageCodec.h"
+
+using d3dx_internal::DecodedImage;
+
+namespace {
+
+struct Tap {
+    int index;
+    float weight;
+};
+
+// For each destination pixel, the source pixels it takes and their weights.
+std::vector<std::vector<Tap>> Taps(int from, int to, DWORD filter)
+{
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int d = 0; d < to; ++d) {
+        auto& list = taps[static_cast<size_t>(d)];
+        if (from == to) {
+            list.push_back({d, 1.0f});
+        } else if (filter == D3DX_FILTER_NONE || filter == D3DX_FILTER_POINT) {
+            list.push_back({std::min(from - 1, static_cast<int>((d + 0.5) * scale)), 1.0f});
+        } else if ((filter == D3DX_FILTER_TRIANGLE || filter == D3DX_FILTER_BOX) && from > to) {
+            // Area average over the pixel's footprint in the source.
+            const double begin = d * scale;
+            const double end = (d + 1) * scale;
+            for (int s = static_cast<int>(begin); s < from && s < end; ++s) {
+                const double cover = std::min<double>(end, s + 1) - std::max<double>(begin, s);
+                if (cover > 0) list.push_back({s, static_cast<float>(cover / scale)});
+            }
+        } else {
+            const double at = std::clamp((d + 0.5) * scale - 0.5, 0.0, static_cast<double>(from - 1));
+            const int low = static_cast<int>(at);
+            const int high = std::min(from - 1, low + 1);
+            const float f = static_cast<float>(at - low);
+            list.push_back({low, 1.0f - f});
+            if (high != low) list.push_back({high, f});
+        }
+    }
+    return taps;
+}
+
+// Resamples w x h words to tw x th words.
+std::vector<std::uint32_t> Resample(const std::vector<std::uint32_t>& src, int w, int h, int tw, int th, DWORD filter)
+{
+    if (w == tw && h == th) return src;
+    const auto across = Taps(w, tw, filter);
+    const auto down = Taps(h, th, filter);
+    std::vector<float> rows(static_cast<size_t>(tw) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < tw; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (const Tap& t : across[static_cast<size_t>(x)]) {
+                const std::uint32_t p = src[static_cast<size_t>(y) * w + t.index];
+                for (int c = 0; c < 4; ++c) acc[c] += t.weight * static_cast<float>((p >> (8 * c)) & 0xFF);
+            }
+            for (int c = 0; c < 4; ++c) rows[(static_cast<size_t>(y) * tw + x) * 4 + c] = acc[c];
+        }
+    }
+    std::vector<std::uint32_t> out(static_cast<size_t>(tw) * th);
+    for (int y = 0; y < th; ++y) {
+        for (int x = 0; x < tw; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (const Tap& t : down[static_cast<size_t>(y)]) {
+                for (int c = 0; c < 4; ++c) acc[c] += t.weight * rows[(static_cast<size_t>(t.index) * tw + x) * 4 + c];
+            }
+            std::uint32_t p = 0;
+            for (int c = 0; c < 4; ++c) {
+                const auto v = static_cast<std::uint32_t>(std::clamp(std::floor(acc[c] + 0.5f), 0.0f, 255.0f));
+                p |= v << (8 * c);
+            }
+            out[static_cast<size_t>(y) * tw + x] = p;
+        }
+    }
+    return out;
+}
+
+DWORD BaseFilter(DWORD filter)
+{
+    if (filter == D3DX_DEFAULT) return D3DX_FILTER_TRIANGLE;
+    const DWORD base = filter & 0xFF;
+    return base == 0 ? D3DX_FILTER_NONE : base;
+}
+
+RECT Whole(UINT w, UINT h) { return RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)}; }
+
+// The words of a rectangle of a whole image.
+std::vector<std::uint32_t> Extract(const std::vector<std::uint32_t>& words, UINT width, const RECT& from)
+{
+    const int sw = from.right - from.left;
+    const int sh = from.bottom - from.top;
+    std::vector<std::uint32_t> region(static_cast<size_t>(sw) * sh);
+    for (int y = 0; y < sh; ++y) {
+        std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(from.top + y) * width + from.left, sw,
+                    region.begin() + static_cast<std::ptrdiff_t>(y) * sw);
+    }
+    return region;
+}
+
+// A source region, colour-keyed, resampled and written into the destination
+// rectangle of a surface.
+HRESULT LoadRegion(IDirect3DSurface8* destination, const RECT* destinationRect, std::vector<std::uint32_t> region,
+                   int sw, int sh, DWORD filter, D3DCOLOR colourKey)
+{
+    using namespace d3d8_internal;
+    if (destination == nullptr) return D3DERR_INVALIDCALL;
+    Guard guard(Lock());
+    const SurfaceCore& dst = *destination->core;
+    const RECT to = destinationRect != nullptr ? *destinationRect : Whole(dst.width, dst.height);
+    if (!ValidRect(to, dst.width, dst.height)) return D3DERR_INVALIDCALL;
+    if (colourKey != 0) {
+        for (auto& p : region) {
+            if (p == colourKey) p = 0;
+        }
+    }
+    const auto out = Resample(region, sw, sh, to.right - to.left, to.bottom - to.top, BaseFilter(filter));
+    return WritePixels(destination, to, out.data(), guard) ? S_OK : D3DERR_INVALIDCALL;
+}
+
+// A rectangle of a decoded image (null: all of it) into a surface.
+HRESULT LoadImage(IDirect3DSurface8* destination, const RECT* destinationRect, const DecodedImage& image,
+                  const RECT* sourceRect, DWORD filter, D3DCOLOR colourKey)
+{
+    const RECT from = sourceRect != nullptr ? *sourceRect : Whole(image.width, image.height);
+    if (!d3d8_internal::ValidRect(from, image.width, image.height)) return D3DERR_INVALIDCALL;
+    return LoadRegion(destination, destinationRect, Extract(image.pixels, image.width, from), from.right - from.left,
+                      from.bottom - from.top, filter, colourKey);
+}
+
+void FillInfo(D3DXIMAGE_INFO* info, const DecodedImage& image)
+{
+    if (info == nullptr) return;
+    *info = D3DXIMAGE_INFO{image.width, image.height, 1, 1, D3DFMT_A8R8G8B8, D3DRTYPE_TEXTURE, image.format};
+}
+
+}  // namespace
+
+HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info)
+{
+    DecodedImage image;
+    if (info == nullptr || !d3dx_internal::ReadImageInfo(data, size, &image)) return D3DERR_INVALIDCALL;
+    FillInfo(info, image);
+    return S_OK;
+}
+
+HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture)
+{
+    if (device == nullptr || texture == nullptr) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    D3DCAPS8 caps{};
+    device->GetDeviceCaps(&caps);
+    if (width == 0 || width == D3DX_DEFAULT) width = 256;
+    if (height == 0 || height == D3DX_DEFAULT) height = 256;
+    bool powerOfTwo = false;
+    {
+        d3d8_internal::Guard guard(d3d8_internal::Lock());
+        powerOfTwo = d3d8_internal::TheHooks().powerOfTwo;
+    }
+    if (powerOfTwo) {
+        width = d3d8_internal::NextPowerOfTwo(width);
+        height = d3d8_internal::NextPowerOfTwo(height);
+    }
+    width = std::min<UINT>(width, caps.MaxTextureWidth);
+    height = std::min<UINT>(height, caps.MaxTextureHeight);
+    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) format = D3DFMT_A8R8G8B8;
+    if (mipLevels == D3DX_DEFAULT) mipLevels = 0;
+    return device->CreateTexture(width, height, mipLevels, usage, format, pool, texture);
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD, D3DCOLOR colourKey, D3DXIMAGE_INFO* info,
+                                            PALETTEENTRY*, IDirect3DTexture8** texture)
+{
+    if (texture == nullptr) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (device == nullptr) return D3DERR_INVALIDCALL;
+    DecodedImage image;
+    if (!d3dx_internal::DecodeImage(data, size, &image)) return D3DERR_INVALIDCALL;
+    if (width == 0 || width == D3DX_DEFAULT) width = image.width;
+    if (height == 0 || height == D3DX_DEFAULT) height = image.height;
+    IDirect3DTexture8* made = nullptr;
+    HRESULT hr = D3DXCreateTexture(device, width, height, mipLevels, usage, format, pool, &made);
+    if (FAILED(hr)) return hr;
+    IDirect3DSurface8* top = nullptr;
+    made->GetSurfaceLevel(0, &top);
+    D3DSURFACE_DESC desc{};
+    top->GetDesc(&desc);
+    if (BaseFilter(filter) == D3DX_FILTER_NONE) {
+        // Unscaled into the top-left corner; a larger texture stays transparent black beyond it.
+        const RECT part = Whole(std::min(desc.Width, image.width), std::min(desc.Height, image.height));
+        hr = LoadImage(top, &part, image, &part, filter, colourKey);
+    } else {
+        hr = LoadImage(top, nullptr, image, nullptr, filter, colourKey);
+    }
+    top->Release();
+    if (FAILED(hr)) {
+        made->Release();
+        return hr;
+    }
+    FillInfo(info, image);
+    *texture = made;
+    return S_OK;
+}
+
+HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface8* destination, const PALETTEENTRY*,
+                                        const RECT* destinationRect, const void* data, UINT size,
+                                        const RECT* sourceRect, DWORD filter, D3DCOLOR colourKey,
+                                        D3DXIMAGE_INFO* info)
+{
+    DecodedImage image;
+    if (!d3dx_internal::DecodeImage(data, size, &image)) return D3DERR_INVALIDCALL;
+    const HRESULT hr = LoadImage(destination, destinationRect, image, sourceRect, filter, colourKey);
+    if (SUCCEEDED(hr)) FillInfo(info, image);
+    return hr;
+}
+
+HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* destination, const PALETTEENTRY*, const RECT* destinationRect,
+                                   IDirect3DSurface8* source, const PALETTEENTRY*, const RECT* sourceRect, DWORD filter,
+                                   D3DCOLOR colourKey)
+{
+    using namespace d3d8_internal;
+    if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
+    std::vector<std::uint32_t> region;
+    RECT from{};
+    {
+        Guard guard(Lock());
+        const SurfaceCore& src = *source->core;
+        from = sourceRect != nullptr ? *sourceRect : Whole(src.width, src.height);
+        if (!ValidRect(from, src.width, src.height)) return D3DERR_INVALIDCALL;
+        region.resize(static_cast<size_t>(from.right - from.left) * static_cast<size_t>(from.bottom - from.top));
+        if (!ReadPixels(source, from, region.data(), guard)) return D3DERR_INVALIDCALL;
+    }
+    return LoadRegion(destination, destinationRect, std::move(region), from.right - from.left, from.bottom - from.top,
+                      filter, colourKey);
+}

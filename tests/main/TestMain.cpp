@@ -1,0 +1,24 @@
+// The entry of every test program: headless SDL drivers unless the caller
+// chose others, and the sanitizers' defaults.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    // The system's libraries that keep a little memory until exit: as in tests/lsan.supp.
+    return "leak:libSDL2\nleak:libEGL\nleak:libGLX\nleak:libGL.so\nleak:libgallium\nleak:_dri.so\n"
+           "leak:libLLVM\nleak:libasound\nleak:libdbus\nleak:libfontconfig\n";
+}
+
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

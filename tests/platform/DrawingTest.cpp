@@ -1,0 +1,378 @@
+// The drawing stand-in rendered for real (Mesa's llvmpipe through SDL's
+// offscreen driver) and read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3dx/D3DX8.h"
+#include "tests/support/DrawingWindow.h"
+#include "tests/support/ImageBytes.h"
+
+namespace {
+
+struct Screen {
+    float x, y, z, rhw;
+    DWORD diffuse, specular;
+    float u, v;
+};
+struct World {
+    float x, y, z;
+    DWORD diffuse, specular;
+    float u, v;
+};
+constexpr DWORD SCREEN = 0x1C4;
+constexpr DWORD WORLD = 0x1C2;
+constexpr std::uint32_t BLUE = 0xFF0000FF;
+constexpr std::uint32_t RED = 0xFFFF0000;
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform_testing::ResetDrawingHooks();
+        device = MakeDevice();
+        ASSERT_NE(device, nullptr);
+        SetSpriteState();
+    }
+    void TearDown() override
+    {
+        if (device != nullptr) device->Release();
+        EXPECT_EQ(platform_testing::LiveResourceCount(), 0);
+    }
+
+    // The state the game draws its sprites with.
+    void SetSpriteState()
+    {
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC);
+        device->SetVertexShader(SCREEN);
+    }
+
+    IDirect3DTexture8* Texture(int w, int h, const std::vector<std::uint32_t>& pixels)
+    {
+        IDirect3DTexture8* t = nullptr;
+        EXPECT_EQ(device->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), S_OK);
+        D3DLOCKED_RECT locked{};
+        t->LockRect(0, &locked, nullptr, 0);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch, pixels.data() + y * w, w * 4);
+        }
+        t->UnlockRect(0);
+        return t;
+    }
+
+    // A screen quad in the game's corner order: top-left, top-right, bottom-left, bottom-right.
+    void Quad(float l, float t, float r, float b, DWORD colour, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+    {
+        const Screen q[4] = {{l, t, 0, 1, colour, 0, u0, v0},
+                             {r, t, 0, 1, colour, 0, u1, v0},
+                             {l, b, 0, 1, colour, 0, u0, v1},
+                             {r, b, 0, 1, colour, 0, u1, v1}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Screen));
+    }
+
+    std::vector<std::uint32_t> BackBuffer()
+    {
+        IDirect3DSurface8* back = nullptr;
+        device->GetBackBuffer(0, 0, &back);
+        auto pixels = platform_testing::ReadSurface(back, &width, &height);
+        back->Release();
+        return pixels;
+    }
+    std::uint32_t At(const std::vector<std::uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * width + x]; }
+
+    IDirect3DDevice8* device = nullptr;
+    UINT width = 0;
+    UINT height = 0;
+};
+
+TEST_F(Drawing, OneToOneSpriteIsTexelExact)
+{
+    std::vector<std::uint32_t> texels(16);
+    for (int i = 0; i < 16; ++i) texels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0F0B07);
+    IDirect3DTexture8* t = Texture(4, 4, texels);
+    device->SetTexture(0, t);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    // The game adds 0.5 to every sprite corner: destination (10, 20, 14, 24).
+    Quad(10.5f, 20.5f, 14.5f, 24.5f, 0xFFFFFFFF);
+    device->EndScene();
+    const auto p = BackBuffer();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(At(p, 11 + x, 21 + y), texels[y * 4 + x]) << x << "," << y;
+    }
+    EXPECT_EQ(At(p, 10, 21), 0xFF000000u);
+    EXPECT_EQ(At(p, 15, 21), 0xFF000000u);
+    device->SetTexture(0, nullptr);
+    t->Release();
+}
+
+TEST_F(Drawing, UntexturedQuadsFollowTheTopLeftFillRule)
+{
+    struct Case {
+        float l, t, r, b;
+        int firstX, lastX, firstY, lastY;
+    };
+    const Case cases[] = {
+        {10, 10, 20, 20, 10, 19, 10, 19},          // edges on pixel centres: left and top in, right and bottom out
+        {10.5f, 10.5f, 20.5f, 20.5f, 11, 20, 11, 20},
+        {0, 0, 800, 600, 0, 799, 0, 599},          // a whole-screen fade covers every pixel
+    };
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetTexture(0, nullptr);
+        device->BeginScene();
+        Quad(c.l, c.t, c.r, c.b, RED);
+        device->EndScene();
+        const auto p = BackBuffer();
+        EXPECT_EQ(At(p, c.firstX, c.firstY), RED) << c.l;
+        EXPECT_EQ(At(p, c.lastX, c.lastY), RED) << c.l;
+        if (c.firstX > 0) {
+            EXPECT_EQ(At(p, c.firstX - 1, c.firstY), 0xFF000000u) << c.l;
+        }
+        if (c.lastY + 1 < 600) {
+            EXPECT_EQ(At(p, c.lastX, c.lastY + 1), 0xFF000000u) << c.l;
+        }
+    }
+}
+
+TEST_F(Drawing, ColourKeyAlphaAndDiffuseModulateTheTexture)
+{
+    // Texels: keyed green, half-transparent red, opaque white, opaque grey.
+    const std::vector<std::uint32_t> texels = {0xFF00FF00, 0x80FF0000, 0xFFFFFFFF, 0xFF808080};
+    const auto png = PngBytes(2, 2, texels);
+    IDirect3DTexture8* t = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, png.data(), static_cast<UINT>(png.size()), 0, 0, 1, 0,
+                                                  D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                  D3DX_FILTER_NONE, 0xFF00FF00, nullptr, nullptr, &t),
+              S_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, t);
+    Quad(9.5f, 9.5f, 11.5f, 11.5f, 0xFFFFFFFF);
+    // The same image tinted by a half-grey, half-transparent diffuse colour.
+    Quad(19.5f, 9.5f, 21.5f, 11.5f, 0x80808080);
+    device->SetTexture(0, nullptr);
+    Quad(29.5f, 9.5f, 31.5f, 11.5f, 0xFF00FF00);  // no texture: the vertex colour
+    device->EndScene();
+    const auto p = BackBuffer();
+    EXPECT_EQ(At(p, 10, 10), BLUE);                        // keyed away
+    EXPECT_NEAR(static_cast<int>((At(p, 11, 10) >> 16) & 0xFF), 128, 1);  // half red over blue
+    EXPECT_NEAR(static_cast<int>(At(p, 11, 10) & 0xFF), 127, 1);
+    EXPECT_EQ(At(p, 10, 11), 0xFFFFFFFFu);
+    EXPECT_EQ(At(p, 11, 11), 0xFF808080u);
+    // White x half grey at half alpha over blue: rgb (64, 64, 64 + 127).
+    const std::uint32_t tinted = At(p, 20, 11);
+    EXPECT_NEAR(static_cast<int>((tinted >> 16) & 0xFF), 64, 2);
+    EXPECT_NEAR(static_cast<int>(tinted & 0xFF), 64 + 127, 2);
+    EXPECT_EQ(At(p, 30, 10), 0xFF00FF00u);
+    t->Release();
+}
+
+TEST_F(Drawing, ScreenVerticesAreClippedToTheViewportNotMoved)
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const D3DVIEWPORT8 vp{50, 50, 100, 100, 0.0f, 1.0f};
+    device->SetViewport(&vp);
+    device->BeginScene();
+    device->SetTexture(0, nullptr);
+    Quad(0, 0, 120, 120, RED);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);  // clears the viewport only
+    Quad(0, 0, 120, 120, RED);
+    device->EndScene();
+    const auto p = BackBuffer();
+    EXPECT_EQ(At(p, 60, 60), RED);
+    EXPECT_EQ(At(p, 130, 130), BLUE);      // in the viewport, beyond the quad
+    EXPECT_EQ(At(p, 40, 40), 0xFF000000u);  // outside the viewport
+    EXPECT_EQ(At(p, 160, 160), 0xFF000000u);
+}
+
+TEST_F(Drawing, CounterClockwiseTrianglesAreCulled)
+{
+    struct Case {
+        DWORD cull;
+        bool reversed;  // top-left, bottom-left, top-right, bottom-right
+        bool drawn;
+    };
+    const Case cases[] = {{D3DCULL_CCW, false, true}, {D3DCULL_CCW, true, false}, {D3DCULL_NONE, true, true}};
+    for (const Case& c : cases) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(D3DRS_CULLMODE, c.cull);
+        device->SetTexture(0, nullptr);
+        device->BeginScene();
+        if (c.reversed) {
+            const Screen q[4] = {{10, 10, 0, 1, RED, 0, 0, 0},
+                                 {10, 50, 0, 1, RED, 0, 0, 0},
+                                 {50, 10, 0, 1, RED, 0, 0, 0},
+                                 {50, 50, 0, 1, RED, 0, 0, 0}};
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Screen));
+        } else {
+            Quad(10, 10, 50, 50, RED);
+        }
+        device->EndScene();
+        EXPECT_EQ(At(BackBuffer(), 30, 30) == RED, c.drawn) << c.cull << c.reversed;
+    }
+}
+
+TEST_F(Drawing, WorldQuadOnTheFarPlaneStaysVisible)
+{
+    D3DXMATRIX projection;
+    D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.3333334f, 1.0f, 800.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    device->SetTransform(D3DTS_WORLD, &world);
+    struct Case {
+        float eyeDistance;
+        bool drawn;
+    };
+    for (const Case c : {Case{800.0f, true}, Case{700.0f, true}, Case{801.0f, false}}) {
+        const D3DXVECTOR3 eye{0, 0, -c.eyeDistance}, at{0, 0, 0}, up{0, 1, 0};
+        D3DXMATRIX view;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetTexture(0, nullptr);
+        device->SetVertexShader(WORLD);
+        device->BeginScene();
+        // y up in the world: top-left (-50, 50), top-right (50, 50), ...
+        const World q[4] = {{-50, 50, 0, RED, 0, 0, 0},
+                            {50, 50, 0, RED, 0, 0, 0},
+                            {-50, -50, 0, RED, 0, 0, 0},
+                            {50, -50, 0, RED, 0, 0, 0}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(World));
+        device->EndScene();
+        EXPECT_EQ(At(BackBuffer(), 400, 300) == RED, c.drawn) << c.eyeDistance;
+    }
+}
+
+TEST_F(Drawing, RenderTargetTextureIsDrawnIntoAndCopiedWithTheBlackKey)
+{
+    IDirect3DTexture8* target = nullptr;
+    ASSERT_EQ(device->CreateTexture(256, 256, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target), S_OK);
+    IDirect3DTexture8* managed = nullptr;
+    ASSERT_EQ(device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed), S_OK);
+    IDirect3DSurface8* depth = nullptr;
+    ASSERT_EQ(device->CreateDepthStencilSurface(256, 256, D3DFMT_D16, D3DMULTISAMPLE_NONE, &depth), S_OK);
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DSurface8* mainDepth = nullptr;
+    device->GetRenderTarget(&back);
+    device->GetDepthStencilSurface(&mainDepth);
+    IDirect3DSurface8* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+
+    device->SetRenderTarget(level, depth);
+    D3DVIEWPORT8 vp{};
+    device->GetViewport(&vp);
+    EXPECT_EQ(vp.Width, 256u);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 0.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, nullptr);
+    Quad(10, 10, 20, 20, RED);
+    device->EndScene();
+    device->SetRenderTarget(back, mainDepth);
+
+    IDirect3DSurface8* copy = nullptr;
+    managed->GetSurfaceLevel(0, &copy);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(copy, nullptr, nullptr, level, nullptr, nullptr, D3DX_FILTER_NONE, 0xFF000000),
+              S_OK);
+    const auto copied = platform_testing::ReadSurface(copy);
+    EXPECT_EQ(copied[15 * 256 + 15], RED);
+    EXPECT_EQ(copied[0], 0u);  // opaque black became transparent
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, managed);
+    Quad(-0.5f, -0.5f, 255.5f, 255.5f, 0xFFFFFFFF);
+    device->EndScene();
+    const auto p = BackBuffer();
+    EXPECT_EQ(At(p, 15, 15), RED);
+    EXPECT_EQ(At(p, 100, 100), BLUE);
+
+    device->SetTexture(0, nullptr);
+    for (auto* s : {level, copy, back, mainDepth, depth}) s->Release();
+    managed->Release();
+    // The render target is in video memory: a reset is refused while it lives.
+    D3DPRESENT_PARAMETERS pp{800, 600, D3DFMT_X8R8G8B8, 1, D3DMULTISAMPLE_NONE, D3DSWAPEFFECT_COPY_VSYNC, nullptr,
+                             TRUE, TRUE, D3DFMT_D16, 0, 0, 0};
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+    target->Release();
+    EXPECT_EQ(device->Reset(&pp), S_OK);
+}
+
+TEST_F(Drawing, LowResolutionBackBufferIsStretchedToTheWindow)
+{
+    device->Release();
+    device = MakeDevice(400, 300);
+    ASSERT_NE(device, nullptr);
+    SetSpriteState();
+    platform_testing::CapturePresentedFrames(true);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, nullptr);
+    Quad(0, 0, 200, 150, RED);  // the top-left quarter
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    UINT w = 0;
+    UINT h = 0;
+    const auto frame = platform_testing::LastPresentedFrame(&w, &h);
+    ASSERT_EQ(w, 800u);
+    ASSERT_EQ(h, 600u);
+    EXPECT_EQ(frame[100 * 800 + 100], RED);
+    EXPECT_EQ(frame[290 * 800 + 390], RED);
+    EXPECT_EQ(frame[310 * 800 + 410], BLUE);
+    EXPECT_EQ(frame[500 * 800 + 700], BLUE);
+}
+
+TEST_F(Drawing, ConsecutiveDrawsWithTheSameStateAreOneGlDraw)
+{
+    device->SetTexture(0, nullptr);
+    device->BeginScene();
+    const auto before = platform_testing::GlDrawCallCount();
+    for (int i = 0; i < 50; ++i) Quad(static_cast<float>(i), 0, static_cast<float>(i + 10), 10, RED);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    for (int i = 0; i < 50; ++i) Quad(static_cast<float>(i), 20, static_cast<float>(i + 10), 30, RED);
+    device->EndScene();
+    EXPECT_EQ(platform_testing::GlDrawCallCount() - before, 2u);
+}
+
+TEST_F(Drawing, ASecondThreadDrawsWhileTheFirstMakesTextures)
+{
+    const auto png = PngBytes(64, 64, Solid(64, 64, RED));
+    std::thread drawer([this] {
+        for (int frame = 0; frame < 20; ++frame) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+            device->BeginScene();
+            device->SetTexture(0, nullptr);
+            Quad(0, 0, 10, 10, RED);
+            device->EndScene();
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        IDirect3DTexture8* t = nullptr;
+        EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, png.data(), static_cast<UINT>(png.size()), 0, 0, 1, 0,
+                                                      D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                      D3DX_FILTER_NONE, 0, nullptr, nullptr, &t),
+                  S_OK);
+        t->Release();
+    }
+    drawer.join();
+    const auto p = BackBuffer();
+    EXPECT_EQ(At(p, 5, 5), RED);
+    EXPECT_EQ(At(p, 50, 50), BLUE);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "tests/support/GameProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+GameProcess::GameProcess(const std::string& exe, const std::string& workDir,
+                         const std::map<std::string, std::string>& extraEnv)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::map<std::string, std::string> env = {
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "dummy"},
+        {"ASAN_OPTIONS", "detect_leaks=1"},
+        {"LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp"},
+    };
+    for (const auto& [key, value] : extraEnv) env[key] = value;
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(fds[1], STDERR_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    stderrFd_ = fds[0];
+    fcntl(stderrFd_, F_SETFL, O_NONBLOCK);
+}
+
+GameProcess::~GameProcess()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (stderrFd_ >= 0) close(stderrFd_);
+}
+
+void GameProcess::RequestClose()
+{
+    if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+void GameProcess::Drain(int timeoutMs)
+{
+    pollfd p{stderrFd_, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(stderrFd_, buffer, sizeof buffer);
+        if (n <= 0) return;
+        stderr_.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+int GameProcess::Wait(std::chrono::milliseconds timeout)
+{
+    if (pid_ <= 0) return -1;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Drain(20);
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            Drain(0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return -1;
+        }
+    }
+}

@@ -1,0 +1,33 @@
+// Starts the game's executable headless in a folder of its own and collects
+// what it writes to stderr, for the end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+class GameProcess {
+public:
+    // Starts `exe` in `workDir` with SDL's offscreen video and dummy audio
+    // drivers, the sanitizers' leak suppressions and `extraEnv` on top.
+    GameProcess(const std::string& exe, const std::string& workDir,
+                const std::map<std::string, std::string>& extraEnv = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // SIGTERM: SDL turns it into a quit event, which the window gets as a close.
+    void RequestClose();
+    // Waits for the exit; the exit code, or -1 on a signal or timeout (then it is killed).
+    int Wait(std::chrono::milliseconds timeout);
+    const std::string& Stderr() const { return stderr_; }
+
+private:
+    void Drain(int timeoutMs);
+    pid_t pid_ = -1;
+    int stderrFd_ = -1;
+    std::string stderr_;
+};
