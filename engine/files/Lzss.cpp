@@ -68,6 +68,12 @@ std::size_t DecodeLzss(const unsigned char* src, std::size_t srcSize, unsigned c
         unsigned flags = src[i++];
         if (srcSize - i >= GROUP_STREAM_MAX - 1 && outSize - o >= GROUP_OUTPUT_MAX) {
             // A whole group fits in both buffers: no bounds checks per item.
+            if (flags == 0xFF) {  // eight literals
+                std::memcpy(out + o, src + i, 8);
+                i += 8;
+                o += 8;
+                continue;
+            }
             for (int item = 0; item < 8; ++item, flags >>= 1) {
                 if (flags & 1) {
                     out[o++] = src[i++];

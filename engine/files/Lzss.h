@@ -18,7 +18,8 @@ std::uint64_t LzssMaxOutput(std::uint64_t streamSize);
 
 // Decodes src[0..srcSize) into out[0..outSize) and returns the bytes produced.
 // Stops at the end of the stream, when the output is full, or at a match cut
-// in half. Bytes of out past the result are left as they were.
+// in half. Bytes of out past the result may hold scraps of the last match:
+// callers that keep the whole buffer clear them.
 std::size_t DecodeLzss(const unsigned char* src, std::size_t srcSize, unsigned char* out, std::size_t outSize);
 
 // A new buffer (delete[]) of exactly unpackedSize bytes holding the decoded

@@ -22,6 +22,31 @@ std::string JoinPath(const char* folder, const std::string& name)
 
 }  // namespace
 
+unsigned char* UnpackPackedFile(const unsigned char* file, std::size_t fileSize, int* decodedSize)
+{
+    // A file shorter than its header holds no stream: it decodes to nothing.
+    std::uint64_t unpacked = 0;
+    std::uint64_t packed = 0;
+    if (fileSize >= PACKED_HEADER_SIZE) {
+        PackedFileHeader stored;
+        std::memcpy(&stored, file, sizeof(stored));
+        unpacked = stored.unpackedSize;
+        packed = std::min<std::uint64_t>(stored.packedSize, fileSize - PACKED_HEADER_SIZE);
+    }
+    // No more room than the stream can fill, so a damaged size asks for no
+    // huge buffer; and no more than the decoded length can report.
+    const std::size_t length =
+        static_cast<std::size_t>(std::min({unpacked, LzssMaxOutput(packed), std::uint64_t{INT_MAX}}));
+    unsigned char* result = new (std::nothrow) unsigned char[length + 1];
+    if (result == nullptr) return nullptr;
+    const std::size_t produced = packed == 0 ? 0
+                                             : DecodeLzss(file + PACKED_HEADER_SIZE, static_cast<std::size_t>(packed),
+                                                          result, length);
+    std::memset(result + produced, 0, length + 1 - produced);
+    if (decodedSize != nullptr) *decodedSize = static_cast<int>(produced);
+    return result;
+}
+
 PackedFile* PackedFile::Instance()
 {
     if (g_packedFile == nullptr) g_packedFile = new PackedFile();
@@ -231,25 +256,8 @@ unsigned char* PackedFile::ReadPath(const std::string& path, int* fileSize, int*
     FileBytes file;
     if (!ReadFileBytes(path, INT_MAX, &file)) return nullptr;
 
-    // A file shorter than its header holds no stream: it decodes to nothing.
-    std::uint64_t unpacked = 0;
-    std::uint64_t packed = 0;
-    if (file.size >= PACKED_HEADER_SIZE) {
-        PackedFileHeader stored;
-        std::memcpy(&stored, file.bytes.get(), sizeof(stored));
-        unpacked = stored.unpackedSize;
-        packed = std::min<std::uint64_t>(stored.packedSize, file.size - PACKED_HEADER_SIZE);
-    }
-    // No more room than the stream can fill, so a damaged size asks for no huge buffer.
-    const std::size_t length = static_cast<std::size_t>(std::min(unpacked, LzssMaxOutput(packed)));
-    unsigned char* result = new (std::nothrow) unsigned char[length + 1];
+    unsigned char* result = UnpackPackedFile(file.bytes.get(), file.size, decodedSize);
     if (result == nullptr) return nullptr;
-    const std::size_t produced =
-        DecodeLzss(file.bytes.get() + std::min(file.size, PACKED_HEADER_SIZE), static_cast<std::size_t>(packed),
-                   result, length);
-    std::memset(result + produced, 0, length + 1 - produced);
-
     if (fileSize != nullptr) *fileSize = static_cast<int>(file.size);
-    if (decodedSize != nullptr) *decodedSize = static_cast<int>(produced);
     return result;
 }

@@ -8,6 +8,10 @@
 #include "engine/files/Lzss.h"
 #include "engine/files/PackedFileHeader.h"
 
+// The decoded stream of a packed file held whole in memory, as
+// PackedFile::Read gives it (delete[]); null only when memory runs out.
+unsigned char* UnpackPackedFile(const unsigned char* file, std::size_t fileSize, int* decodedSize);
+
 class PackedFile {
 public:
     static PackedFile* Instance();

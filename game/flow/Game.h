@@ -52,6 +52,11 @@ public:
     int LoadFromFile();
     void ResetSaveData();
     void SaveToFile();
+    int UpdateStageBestTimes();
+    void StoreNameInNewRecords();
+    int AreAllWorldsCleared();
+    int QualifiesForRanking();
+    void InsertRankingEntry();
 
     // Title menu and records screen.
     void DrawTitleMenu(float fadeAlpha);

@@ -7,6 +7,17 @@
 
 constexpr std::uint32_t SAVE_DATA_SIZE = 3408;
 constexpr std::uint32_t NO_RECORD_TIME = 3599999;  // 59:59.99
+inline constexpr const char* SAVE_FILE_NAME = "vsk1000.dat";    // beside the executable
+inline constexpr const char* SAVE_BACKUP_NAME = "vsk1000.old";  // copy of a damaged save
+
+constexpr int STAGE_RECORDS = 40;
+constexpr int RANKING_ENTRIES = 10;
+constexpr int NAME_CODES = 10;
+constexpr std::uint32_t PROGRESS_WORLD_MODE_ENTERED = 1u << 0;  // the tutorial is not forced again
+constexpr std::uint32_t PROGRESS_ENDING_SHOWN = 1u << 31;
+constexpr std::uint32_t COMPLETED = 0x80000000u;  // marathon and world-mode completion words
+constexpr std::uint32_t STAGE_CLEARED_WORLD_MODE = 1u << 31;  // stage flags
+constexpr std::uint32_t STAGE_CLEARED_MARATHON = 1u << 30;
 
 struct ScoreEntry {
     std::uint32_t name[10];  // name-entry glyph codes, 0 = blank
@@ -33,3 +44,13 @@ static_assert(sizeof(SaveData) == SAVE_DATA_SIZE);
 static_assert(offsetof(SaveData, stageRecords) == 448);
 static_assert(offsetof(SaveData, ranking) == 2688);
 static_assert(offsetof(SaveData, stageFlags) == 3248);
+
+// The fresh records: every stage without a time or name, a ranking of ten
+// blank entries of world 1, stage 1, 59:59.99, progress and flags cleared.
+// The settings word, the windowed word, the reserved bytes and the ranking's
+// spare words are left as they are.
+void ResetSaveRecords(SaveData* save);
+
+// Whether x stands above y in the marathon ranking: more worlds reached,
+// then a higher stage, then a lower time. Equal entries do not.
+bool RanksAbove(const ScoreEntry& x, const ScoreEntry& y);

@@ -49,6 +49,15 @@ TEST(Lzss, DecodesVectors)
     shortTail.resize(10, 0);
     Bytes literalThenZeros = Repeat(0, 18);
     literalThenZeros[0] = 0x61;
+    // 24 literals, then eight 3-byte matches of the first three, then the
+    // stream ends: a whole group decoded at once must leave no scraps in the tail.
+    std::string groups = "FF 41 42 43 44 45 46 47 48 FF 49 4A 4B 4C 4D 4E 4F 50 FF 51 52 53 54 55 56 57 58 00";
+    Bytes scraps = Hex("41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 55 56 57 58");
+    for (int k = 0; k < 8; ++k) {
+        groups += " EE F0";
+        scraps.insert(scraps.end(), {0x41, 0x42, 0x43});
+    }
+    scraps.resize(200, 0);
     const DecodeCase cases[] = {
         {"empty stream", "", 0, {}, 0},
         {"match into the zero ring", "00 DC FF", 18, Repeat(0, 18), 18},
@@ -61,6 +70,7 @@ TEST(Lzss, DecodesVectors)
         {"literals across groups, match wraps 4094..0", "FF 41 42 43 44 45 46 47 48 FF 49 4A 4B 4C 4D 4E 4F 50 07 51 52 53 FE F0",
          22, wrap, 22},
         {"short decode leaves a zero tail", "01 61 EE F0", 10, shortTail, 4},
+        {"no scraps of a whole group in the tail", groups.c_str(), 200, scraps, 48},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,7 +8,9 @@
 #include "game/play/WorldMapFile.h"
 #include "platform/win32/Win32Testing.h"
 #include "tests/support/Bytes.h"
+#include "tests/engine/GraphicsFixture.h"
 #include "tests/support/TempFolder.h"
+#include "tools/writers/ImageWriter.h"
 #include "tools/writers/MapWriter.h"
 
 namespace {
@@ -116,6 +118,44 @@ TEST_F(WorldMaps, WorldNumberPicksTheFile)
         EXPECT_EQ(PlayField::Instance()->mapHeader.stageTime[0], seconds);
         seconds += 1.0f;
     }
+}
+
+// The map's pictures reach the texture cache under their UTF-8 names and
+// stay there as kept copies; one that does not decode is simply missing.
+class WorldMapImages : public GraphicsFixture {
+protected:
+    void SetUp() override
+    {
+        GraphicsFixture::SetUp();
+        platform_testing::SetModuleFolder(folder.Slashed());
+    }
+    void TearDown() override
+    {
+        platform_testing::SetModuleFolder("");
+        GraphicsFixture::TearDown();
+    }
+    TempFolder folder;
+};
+
+TEST_F(WorldMapImages, PicturesAreKeptByTheCache)
+{
+    ASSERT_EQ(Create(), S_OK);
+    WorldMapBuilder map;
+    map.SetImage(0, "表紙_w4.png", Canvas(96, 64, {10, 20, 30, 255}).Png());
+    map.SetImage(1, "broken_w4.png", Bytes(50, 0x41));
+    map.SetImage(2, "bg_w4.png", Canvas(32, 16, {200, 20, 30, 255}).Png());
+    ASSERT_EQ(map.Write(nullptr, "world4.tqe"), 1);
+    PlayField::Instance()->LoadWorld(3);
+
+    TextureManager* cache = TextureManager::Instance();
+    EXPECT_EQ(cache->KeptImages().size(), 2u);
+    const TextureEntry* cover = cache->Get(PlayField::Instance()->mapHeader.imageNames[MAP_COVER_PICTURE]);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->imageWidth, 96);
+    EXPECT_EQ(cache->Get("broken_w4.png"), nullptr);
+    const TextureEntry* background = cache->Get("bg_w4.png");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->imageHeight, 16);
 }
 
 TEST(WorldMapLayout, ImagesFollowOnlyTheNamedOnes)

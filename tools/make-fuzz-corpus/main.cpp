@@ -1,0 +1,89 @@
+// Writes the seed inputs of the fuzz targets (fuzz/corpus/<target>/) with
+// the game's own writers: make-fuzz-corpus <corpus folder>.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/files/FileBytes.h"
+#include "engine/files/PackedFile.h"
+#include "game/flow/SaveData.h"
+#include "tools/writers/ArchiveWriter.h"
+#include "tools/writers/MapWriter.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+bool WriteSeed(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    const FilePiece piece{bytes.data(), bytes.size()};
+    return WriteFileReplacing(path.string(), &piece, 1);
+}
+
+bool WritePacked(const std::filesystem::path& path, const Bytes& data)
+{
+    std::filesystem::create_directories(path.parent_path());
+    return PackedFile::Instance()->Write(path.parent_path().c_str(), path.filename().string(), data.data(),
+                                         static_cast<int>(data.size())) == 1;
+}
+
+Bytes FreshSave(std::uint32_t windowed)
+{
+    SaveData save{};
+    ResetSaveRecords(&save);
+    save.settingsWord = 0x11;
+    save.windowed = windowed;
+    save.stageRecords[0].time = 45678;
+    save.ranking[0].a = 9;
+    Bytes bytes(sizeof(save));
+    std::memcpy(bytes.data(), &save, sizeof(save));
+    return bytes;
+}
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    bool ok = true;
+
+    Bytes mixed;
+    for (int k = 0; k < 600; ++k) mixed.push_back(static_cast<unsigned char>(k % 7 == 0 ? k * 31 : k / 50));
+    ok &= WritePacked(root / "packed_file" / "save", FreshSave(0));
+    ok &= WritePacked(root / "packed_file" / "mixed", mixed);
+    ok &= WritePacked(root / "packed_file" / "empty", {});
+
+    ArchiveBuilder archive;
+    archive.Add("foo.png", Text("PNGDATA!"));
+    archive.Add("Bar.WAV.pr3", Bytes(40, 0));
+    archive.Add("TQ_コンフィグカーソル.pg8.pr3", mixed);
+    ok &= WriteSeed(root / "archive" / "three-entries", archive.Bytes());
+
+    ok &= WritePacked(root / "save_data" / "fresh", FreshSave(0));
+    ok &= WritePacked(root / "save_data" / "windowed", FreshSave(1));
+
+    WorldMapBuilder map;
+    map.SetImage(0, "cover.png", Text("cover bytes"));
+    map.SetImage(2, "背景.png", Text("background"));
+    map.SetImage(4, "last.png", Text("last"));
+    map.Header().quadrantPieces[0] = 3;
+    const Bytes full = map.Bytes();
+    Bytes seed(full.begin(), full.begin() + sizeof(StageMapHeader));
+    seed.insert(seed.end(), full.begin() + MAP_IMAGE_SIZES_OFFSET, full.end());
+    ok &= WriteSeed(root / "world_map" / "three-images", seed);
+
+    if (!ok) {
+        std::fprintf(stderr, "could not write the corpus into %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

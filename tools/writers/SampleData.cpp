@@ -1,0 +1,350 @@
+#include "tools/writers/SampleData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/files/PackedFile.h"
+#include "engine/files/ResourceLoader.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/SaveData.h"
+#include "game/play/WorldMapFile.h"
+#include "tools/writers/ImageWriter.h"
+#include "tools/writers/SoundWriter.h"
+
+namespace {
+
+enum class Look {
+    Block,    // opaque, the name's colour, a frame and the name
+    Glyph,    // transparent, one character or short text in white
+    Overlay,  // transparent, a frame and the name, laid over other images
+    Ball,     // a disc
+    Picture,  // a full picture with its name large
+    Marks,    // a strip of 8-pixel marks in their own colours
+    Digits,   // a strip of the digits 0..9, 24 pixels each
+};
+
+struct ImageSpec {
+    std::string name;
+    int width;
+    int height;
+    Look look;
+    std::string text;  // drawn instead of the name
+};
+
+std::string Format(const char* pattern, int value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), pattern, value);
+    return buffer;
+}
+
+// Sizes follow the source rectangles the game draws each image from.
+std::vector<ImageSpec> ImageSpecs()
+{
+    std::vector<ImageSpec> specs;
+    auto add = [&](const std::string& name, int w, int h, Look look = Look::Block, std::string text = {}) {
+        specs.push_back({name, w, h, look, std::move(text)});
+    };
+    auto range = [&](const char* pattern, int first, int last, int w, int h, Look look = Look::Block) {
+        for (int k = first; k <= last; ++k) add(Format(pattern, k), w, h, look);
+    };
+
+    for (int k = 1; k <= 10; ++k) add(Format("rank%02d.png", k), 48, 40, Look::Glyph, std::to_string(k));
+    for (int k = 0; k <= 9; ++k) add(Format("time%02d.png", k), 24, 40, Look::Glyph, std::to_string(k));
+    add("time_period.png", 16, 40, Look::Glyph, ".");
+    add("time_sdash.png", 16, 40, Look::Glyph, "'");
+    add("time_wdash.png", 16, 40, Look::Glyph, "\"");
+    for (int k = 1; k <= 8; ++k) add(Format("world%02d.png", k), 24, 40, Look::Glyph, std::to_string(k));
+    add("world_all.png", 72, 40, Look::Glyph, "ALL");
+    add("world_haifun.png", 24, 40, Look::Glyph, "-");
+    for (int c = 0x21; c <= 0x7F; ++c) add(Format("x00%02x.png", c), 32, 40, Look::Glyph, c < 0x7F ? std::string(1, static_cast<char>(c)) : " ");
+
+    // Balls, debris and cells.
+    add("tq0106.png", 64, 64, Look::Ball);
+    add("tq0107.png", 64, 64, Look::Ball);
+    add("tq0114.png", 64, 64, Look::Ball);
+    range("tq%04d.png", 115, 118, 32, 32);
+    range("tq%04d.png", 301, 328, 128, 128);
+    add("tq0331.png", 128, 128);
+    for (const char* bar : {"tq0345.png", "tq0345a.png", "tq0345b.png", "tq0345c.png"}) add(bar, 128, 128);
+    range("tq%04d.png", 346, 349, 64, 64);
+    range("tq%04d.png", 352, 384, 64, 64);
+    range("tq%04d.png", 385, 392, 128, 128, Look::Overlay);
+    range("tq%04d.png", 393, 397, 64, 64);
+
+    // The play screen and its HUD.
+    add("tq1001.png", 64, 8, Look::Marks);
+    add("tq1005.png", 256, 256);
+    add("tq1006.png", 128, 64);
+    range("tq%04d.png", 1008, 1012, 220, 50);
+    add("tq1013.png", 100, 50);
+    add("tq1024.png", 128, 32);
+    add("tq1025.png", 160, 32);
+    add("tq1026.png", 240, 32, Look::Digits);
+    add("tq1027.png", 224, 64);
+    range("tq%04d.png", 1028, 1030, 160, 32);
+    add("tq1041.png", 800, 96);
+    add("tq1042.png", 64, 64);
+    add("tq1043.png", 64, 64);
+    add("tq1051.png", 480, 128);
+    add("tq1052.png", 640, 128);
+    add("tq1053.png", 240, 128);
+    add("tq1054.png", 144, 48);
+    add("tq1056.png", 720, 128);
+    add("tq1057.png", 640, 280);
+    add("tq1061.png", 224, 128);
+    add("tq1062.png", 96, 96, Look::Overlay);
+    add("tq1063.png", 176, 32);
+    add("tq1064.png", 24, 24);
+    add("tq1065.png", 24, 24);
+    add("tq1066.png", 180, 64);
+    range("tq%04d.png", 1067, 1086, 128, 64);
+
+    // Menus, records, name entry, world select and settings.
+    add("tq2003.png", 240, 36);
+    range("tq%04d.png", 2004, 2008, 144, 80);
+    add("tq2019.png", 800, 88);
+    add("tq2045.png", 200, 150);
+    add("tq2048.png", 336, 72);
+    add("tq2049.png", 336, 72);
+    add("tq2050.png", 80, 40);
+    add("tq2051.png", 112, 40);
+    add("tq2052.png", 104, 40);
+    add("tq2053.png", 96, 40);
+    range("tq%04d.png", 2054, 2057, 800, 16);
+    add("tq2058.png", 800, 160);
+    add("tq2059.png", 256, 384);
+    add("tq2060.png", 256, 48);
+    add("tq2062.png", 800, 32);
+    range("tq%04d.png", 2065, 2080, 128, 48);
+    add("tq2081.png", 96, 48);
+    add("tq2082.png", 96, 48);
+    add("tq2083.png", 128, 48);
+    add("tq2084.png", 128, 48);
+    add("tq2085.png", 176, 48);
+    add("tq2086.png", 176, 48);
+    add("tq2087.png", 200, 150, Look::Overlay);
+
+    // Pictures: two per world and the tutorial, the endings, the thumbnails.
+    for (int p = 1; p <= 11; ++p) {
+        if (p <= 9) add(Format("tq_cg%02d03.png", p), 200, 150, Look::Picture);
+        add(Format("tq_cg%02d01.png", p), 800, 600, Look::Picture);
+        add(Format("tq_cg%02d02.png", p), 800, 600, Look::Picture);
+    }
+    add("tq_cg0103b.png", 200, 150, Look::Picture);
+    return specs;
+}
+
+std::vector<unsigned char> DrawImage(const ImageSpec& spec)
+{
+    const Rgba colour = ColourOfName(spec.name);
+    const Rgba white{255, 255, 255, 255};
+    const Rgba shade{static_cast<std::uint8_t>(colour.r / 2), static_cast<std::uint8_t>(colour.g / 2),
+                     static_cast<std::uint8_t>(colour.b / 2), 255};
+    const std::string label = spec.text.empty() ? spec.name.substr(0, spec.name.rfind('.')) : spec.text;
+    const float cx = static_cast<float>(spec.width) / 2;
+    const float cy = static_cast<float>(spec.height) / 2;
+    const int w = spec.width;
+    const int h = spec.height;
+    switch (spec.look) {
+    case Look::Glyph: {
+        Canvas canvas(w, h, {0, 0, 0, 0});
+        canvas.DrawText(label, cx, cy, h * 4 / 5, w, white);
+        return canvas.Png();
+    }
+    case Look::Overlay: {
+        Canvas canvas(w, h, {0, 0, 0, 0});
+        canvas.Frame(0, 0, w, h, std::max(2, w / 32), colour);
+        canvas.DrawText(label, cx, cy, std::min(h / 4, 32), w - 8, colour);
+        return canvas.Png();
+    }
+    case Look::Ball: {
+        Canvas canvas(w, h, {0, 0, 0, 0});
+        canvas.FillCircle(cx, cy, cx - 2, colour);
+        canvas.FillCircle(cx - w / 6.0f, cy - h / 6.0f, w / 8.0f, white);
+        return canvas.Png();
+    }
+    case Look::Marks: {
+        Canvas canvas(w, h, {0, 0, 0, 255});
+        for (int x = 0; x < w; x += 8) canvas.FillRect(x, 0, x + 8, h, ColourOfName(spec.name + std::to_string(x)));
+        return canvas.Png();
+    }
+    case Look::Digits: {
+        Canvas canvas(w, h, {0, 0, 0, 0});
+        for (int d = 0; d < 10; ++d) canvas.DrawText(std::to_string(d), 24.0f * d + 12, cy, h * 4 / 5, 24, white);
+        return canvas.Png();
+    }
+    case Look::Picture: {
+        Canvas canvas(w, h, colour);
+        canvas.Frame(0, 0, w, h, std::max(2, w / 50), shade);
+        canvas.DrawText(label, cx, cy, h / 6, w - 16, white);
+        return canvas.Png();
+    }
+    case Look::Block:
+        break;
+    }
+    Canvas canvas(w, h, colour);
+    canvas.Frame(0, 0, w, h, std::max(1, std::min(w, h) / 16), shade);
+    canvas.DrawText(label, cx, cy, std::min(h * 2 / 5, 40), w - 4, white);
+    return canvas.Png();
+}
+
+struct SoundSpec {
+    const char* name;
+    double frequency;
+    int milliseconds;
+};
+
+const SoundSpec SOUNDS[] = {
+    {"A_ブロック破壊.WAV", 220.0, 250},     {"A_メニューキャンセル.WAV", 330.0, 120},
+    {"A_メニュー決定.WAV", 880.0, 150},     {"A_メニュー移動.WAV", 660.0, 60},
+    {"A_ルーレットはずれ.WAV", 196.0, 400}, {"A_ルーレット回転.WAV", 1046.0, 50},
+    {"A_ルーレット当たり.WAV", 1318.0, 400}, {"A_加速.WAV", 523.0, 200},
+    {"A_壁反射木.WAV", 392.0, 60},         {"A_壁反射石.WAV", 784.0, 60},
+};
+
+struct MusicSpec {
+    const char* name;
+    double chord[3];
+};
+
+const MusicSpec MUSIC[] = {
+    {"whitefall.ogg", {261.6, 329.6, 392.0}},     {"whitedelta.ogg", {293.7, 370.0, 440.0}},
+    {"staywhite.ogg", {349.2, 440.0, 523.3}},     {"whitedilemma.ogg", {220.0, 261.6, 329.6}},
+    {"whitedilemma2.ogg", {233.1, 277.2, 349.2}},
+};
+
+// The room every sample stage is built in: 2x2 walls round columns and rows 2..33.
+constexpr int ROOM_FIRST = 2;
+constexpr int ROOM_LAST = 32;  // anchor of the last wall block
+constexpr std::uint32_t KIND_WALL = 1;
+constexpr std::uint32_t KIND_WOODEN_WALL = 21;
+constexpr std::uint32_t KIND_BUMPER = 36;
+constexpr std::uint32_t KIND_CHECKER = 38;
+constexpr std::uint32_t KIND_GOAL_GATE = 39;
+constexpr std::uint32_t KIND_SINGLE_WALL = 66;
+constexpr std::uint32_t KIND_BREAKABLE = 71;
+constexpr std::uint32_t KIND_TIME_PLUS_3 = 76;
+constexpr std::uint32_t KIND_POWER = 96;
+constexpr std::uint32_t KIND_BOMB_PLUS_1 = 101;
+constexpr std::uint32_t KIND_LUCK = 116;
+
+void BuildStage(WorldMapBuilder& map, int stage, int world)
+{
+    const std::uint32_t wall = world % 2 == 0 ? KIND_WALL : KIND_WOODEN_WALL;
+    for (int k = ROOM_FIRST; k <= ROOM_LAST; k += 2) {
+        map.PlaceLargeObject(stage, k, ROOM_FIRST, wall);
+        map.PlaceLargeObject(stage, k, ROOM_LAST, wall);
+        map.PlaceLargeObject(stage, ROOM_FIRST, k, wall);
+        map.PlaceLargeObject(stage, ROOM_LAST, k, wall);
+    }
+    StageHeader& header = map.Block(stage).header;
+    header.bounds[0] = ROOM_LAST + 2;  // the used area, from the grid's corner
+    header.bounds[2] = ROOM_LAST + 2;
+    map.SetStart(stage, 17, 5);
+
+    // Stage 0 falls straight through its checker into the gate; the later
+    // ones need the board tilted towards their checkers first.
+    const int checkers[4][2][2] = {{{17, 12}, {0, 0}}, {{7, 20}, {0, 0}}, {{27, 20}, {0, 0}}, {{7, 14}, {27, 14}}};
+    header.checkerCount = stage == 3 ? 2 : 1;
+    for (int c = 0; c < header.checkerCount; ++c) {
+        map.PlaceLargeObject(stage, checkers[stage][c][0], checkers[stage][c][1], KIND_CHECKER);
+    }
+    map.PlaceLargeObject(stage, 17, 26, KIND_GOAL_GATE);
+
+    const auto single = [&](int column, int row, std::uint32_t kind) {
+        map.SetTile(stage, column, row, kind | SINGLE_CELL_OBJECT);
+    };
+    single(9, 8, KIND_TIME_PLUS_3);
+    single(25, 8, KIND_BOMB_PLUS_1);
+    single(9, 29, KIND_POWER + static_cast<std::uint32_t>(stage));
+    single(25, 29, KIND_LUCK);
+    for (int k = 0; k < 3; ++k) single(12 + k, 22, KIND_BREAKABLE);
+    if (stage >= 1) {
+        for (int column = 20; column <= 24; ++column) single(column, 24, KIND_SINGLE_WALL);
+        map.PlaceLargeObject(stage, 24, 16, KIND_BUMPER);
+    }
+}
+
+std::string MapImageName(int world, const char* what)
+{
+    const std::string prefix = world >= 0 && world <= 7 ? "world" + std::to_string(world + 1) : "tur";
+    return prefix + "_" + what + ".png";
+}
+
+}  // namespace
+
+std::vector<SampleResource> SampleResources()
+{
+    std::vector<SampleResource> resources;
+    for (const ImageSpec& spec : ImageSpecs()) resources.push_back({spec.name, DrawImage(spec)});
+    for (const SoundSpec& sound : SOUNDS) resources.push_back({sound.name, MakeWavTone(sound.frequency, sound.milliseconds)});
+    for (const MusicSpec& track : MUSIC) resources.push_back({track.name, MakeOggLoop(track.chord, 4.0)});
+    return resources;
+}
+
+std::vector<std::string> SampleResourceNames()
+{
+    std::vector<std::string> names;
+    for (const ImageSpec& spec : ImageSpecs()) names.push_back(spec.name);
+    for (const SoundSpec& sound : SOUNDS) names.push_back(sound.name);
+    for (const MusicSpec& track : MUSIC) names.push_back(track.name);
+    return names;
+}
+
+WorldMapBuilder BuildSampleWorld(int world)
+{
+    WorldMapBuilder map;
+    static const std::int32_t QUARTERS[4][4] = {{1, 2, 3, 4}, {3, 1, 4, 2}, {2, 4, 1, 3}, {4, 3, 2, 1}};
+    const int variant = (world + 1) % 4;
+    std::memcpy(map.Header().quadrantPieces, QUARTERS[variant], sizeof(QUARTERS[variant]));
+
+    ImageSpec cover{MapImageName(world, "cover"), 800, 600, Look::Picture, {}};
+    map.SetImage(MAP_COVER_PICTURE, cover.name, DrawImage(cover));
+    for (int s = 0; s < STAGES_PER_WORLD; ++s) {
+        map.SetStageTime(s, 90.0f);
+        const std::string what = "stage" + std::to_string(s + 1);
+        ImageSpec background{MapImageName(world, what.c_str()), 512, 384, Look::Picture, {}};
+        map.SetImage(MAP_FIRST_BACKGROUND + s, background.name, DrawImage(background));
+        BuildStage(map, s, world);
+    }
+    return map;
+}
+
+bool WriteSampleData(const std::string& folder, bool windowedSave, std::string* error)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string slashed = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+
+    ArchiveBuilder archive;
+    for (SampleResource& resource : SampleResources()) {
+        if (resource.bytes.empty() || !archive.Add(resource.name, std::move(resource.bytes))) {
+            *error = "cannot make " + resource.name;
+            return false;
+        }
+    }
+    if (archive.Write(slashed + RESOURCE_ARCHIVE) != 1) {
+        *error = "cannot write " + slashed + RESOURCE_ARCHIVE;
+        return false;
+    }
+    for (int world = -1; world <= 7; ++world) {
+        const std::string name = WorldMapFileName(world);
+        if (BuildSampleWorld(world).Write(slashed.c_str(), name) != 1) {
+            *error = "cannot write " + slashed + name;
+            return false;
+        }
+    }
+    if (windowedSave && !std::filesystem::exists(slashed + SAVE_FILE_NAME)) {
+        SaveData save{};
+        ResetSaveRecords(&save);
+        save.settingsWord = CONFIG_DEFAULT;
+        save.windowed = 1;
+        if (PackedFile::Instance()->Write(slashed.c_str(), SAVE_FILE_NAME, &save, static_cast<int>(sizeof(save))) != 1) {
+            *error = "cannot write " + slashed + SAVE_FILE_NAME;
+            return false;
+        }
+    }
+    return true;
+}

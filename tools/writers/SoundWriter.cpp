@@ -1,0 +1,132 @@
+#include "tools/writers/SoundWriter.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+void PutLe(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
+{
+    for (int k = 0; k < bytes; ++k) out.push_back(static_cast<unsigned char>(value >> (8 * k)));
+}
+
+void PutTag(std::vector<unsigned char>& out, const char* tag)
+{
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(tag[k]));
+}
+
+void AppendPage(std::vector<unsigned char>& out, const ogg_page& page)
+{
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+}  // namespace
+
+std::vector<unsigned char> MakeWavTone(double frequency, int milliseconds)
+{
+    constexpr int RATE = 22050;
+    const int samples = RATE * milliseconds / 1000;
+    std::vector<unsigned char> out;
+    PutTag(out, "RIFF");
+    PutLe(out, static_cast<std::uint32_t>(36 + samples * 2), 4);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);  // PCM
+    PutLe(out, 1, 2);  // mono
+    PutLe(out, RATE, 4);
+    PutLe(out, RATE * 2, 4);
+    PutLe(out, 2, 2);
+    PutLe(out, 16, 2);
+    PutTag(out, "data");
+    PutLe(out, static_cast<std::uint32_t>(samples * 2), 4);
+    const int fade = RATE / 100;
+    for (int i = 0; i < samples; ++i) {
+        double envelope = 1.0;
+        if (i < fade) envelope = static_cast<double>(i) / fade;
+        if (samples - i < fade) envelope = static_cast<double>(samples - i) / fade;
+        const double v = 0.35 * envelope * std::sin(2 * PI * frequency * i / RATE);
+        PutLe(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))), 2);
+    }
+    return out;
+}
+
+std::vector<unsigned char> MakeOggLoop(const double frequencies[3], double seconds)
+{
+    constexpr int RATE = 44100;
+    const long total = static_cast<long>(seconds * RATE);
+    std::vector<unsigned char> out;
+
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 2, RATE, 0.1f) != 0) {
+        vorbis_info_clear(&info);
+        return out;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+
+    constexpr long CHUNK = 4096;
+    const long step = total / 6;  // six notes: up the chord and back
+    long start = 0;
+    bool done = false;
+    while (!done) {
+        const long n = std::min(CHUNK, total - start);
+        if (n <= 0) {
+            vorbis_analysis_wrote(&dsp, 0);  // end of stream
+            done = true;
+        } else {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+            for (long i = 0; i < n; ++i) {
+                const long t = start + i;
+                const int note = static_cast<int>(std::min<long>(t / std::max(step, 1L), 5));
+                const double f = frequencies[note < 3 ? note : 5 - note];
+                const double envelope = std::sin(PI * static_cast<double>(t % std::max(step, 1L)) / std::max(step, 1L));
+                const double v = 0.3 * envelope * std::sin(2 * PI * f * static_cast<double>(t) / RATE);
+                buffer[0][i] = static_cast<float>(v);
+                buffer[1][i] = static_cast<float>(v * 0.8);
+            }
+            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+            start += n;
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) AppendPage(out, page);
+            }
+        }
+    }
+    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
