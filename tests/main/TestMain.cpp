@@ -1,5 +1,5 @@
 // The entry of every test program: headless SDL drivers unless the caller
-// chose others, and the sanitizers' defaults.
+// chose others, and the sanitizers' defaults, also for the programs it starts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +19,8 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Programs the tests start (the game, the sample data maker) skip the same leaks.
+    setenv("LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp", 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
