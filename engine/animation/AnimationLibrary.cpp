@@ -4,7 +4,14 @@
 
 namespace {
 AnimationLibrary* g_animationLibrary = nullptr;
+std::map<std::string, std::int32_t> g_testFrameCounts;
+
+std::int32_t FramesOf(const std::string& name)
+{
+    const auto it = g_testFrameCounts.find(name);
+    return it == g_testFrameCounts.end() ? 0 : it->second;
 }
+}  // namespace
 
 AnimationLibrary* AnimationLibrary::Instance()
 {
@@ -18,7 +25,12 @@ void AnimationLibrary::DestroyInstance()
     g_animationLibrary = nullptr;
 }
 
-AnimationLibrary::Animation& AnimationLibrary::Get(const std::string& name) { return animations_[name]; }
+AnimationLibrary::Animation& AnimationLibrary::Get(const std::string& name)
+{
+    const auto [it, loaded] = animations_.try_emplace(name);
+    if (loaded) it->second.frameCount = FramesOf(name);
+    return it->second;
+}
 
 void AnimationLibrary::Start(const std::string& name)
 {
@@ -50,7 +62,19 @@ void AnimationLibrary::Unload(const std::string& name) { animations_.erase(name)
 
 void AnimationLibrary::ReleaseAll()
 {
-    for (auto& [name, animation] : animations_) animation = Animation{};
+    for (auto& [name, animation] : animations_) animation = Animation{0, FramesOf(name), 0};
 }
 
 void AnimationLibrary::ReloadAll() { ReleaseAll(); }
+
+namespace animation_testing {
+
+void SetFrameCount(const std::string& name, std::int32_t frames)
+{
+    g_testFrameCounts[name] = frames;
+    if (g_animationLibrary == nullptr) return;
+    const auto it = g_animationLibrary->animations_.find(name);
+    if (it != g_animationLibrary->animations_.end()) it->second.frameCount = frames;
+}
+
+}  // namespace animation_testing

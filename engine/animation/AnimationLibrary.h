@@ -7,6 +7,10 @@
 
 #include "platform/win32/Win32Types.h"
 
+namespace animation_testing {
+void SetFrameCount(const std::string& name, std::int32_t frames);
+}
+
 class AnimationLibrary {
 public:
     static AnimationLibrary* Instance();
@@ -36,4 +40,12 @@ private:
     AnimationLibrary() = default;
     Animation& Get(const std::string& name);
     std::map<std::string, Animation> animations_;
+    friend void animation_testing::SetFrameCount(const std::string& name, std::int32_t frames);
 };
+
+namespace animation_testing {
+// Until the .pg8 reader is in, every animation is empty; a test can give a
+// name frames, as if its file held that many. Applies to the name from now
+// on, loaded already or not.
+void SetFrameCount(const std::string& name, std::int32_t frames);
+}  // namespace animation_testing
