@@ -82,10 +82,6 @@ constexpr RandomOutcome RANDOM_OUTCOMES[8] = {
 
 bool Hurts(Item item) { return item == Item::TimeMinus1 || item == Item::TimeMinus3; }
 
-}  // namespace
-
-namespace {
-
 // The parts of an item's effect that change the game's counters.
 void GiveItem(PlayField* field, Item item)
 {
