@@ -4,14 +4,13 @@
 
 namespace {
 AnimationLibrary* g_animationLibrary = nullptr;
-std::map<std::string, std::int32_t> g_testFrameCounts;
-
-std::int32_t FramesOf(const std::string& name)
-{
-    const auto it = g_testFrameCounts.find(name);
-    return it == g_testFrameCounts.end() ? 0 : it->second;
-}
 }  // namespace
+
+std::int32_t AnimationLibrary::FramesOf(const std::string& name) const
+{
+    const auto it = testFrameCounts_.find(name);
+    return it == testFrameCounts_.end() ? 0 : it->second;
+}
 
 AnimationLibrary* AnimationLibrary::Instance()
 {
@@ -71,10 +70,10 @@ namespace animation_testing {
 
 void SetFrameCount(const std::string& name, std::int32_t frames)
 {
-    g_testFrameCounts[name] = frames;
-    if (g_animationLibrary == nullptr) return;
-    const auto it = g_animationLibrary->animations_.find(name);
-    if (it != g_animationLibrary->animations_.end()) it->second.frameCount = frames;
+    AnimationLibrary* library = AnimationLibrary::Instance();
+    library->testFrameCounts_[name] = frames;
+    const auto it = library->animations_.find(name);
+    if (it != library->animations_.end()) it->second.frameCount = frames;
 }
 
 }  // namespace animation_testing
