@@ -37,7 +37,7 @@ void StagePlay::Start(int world, std::uint32_t settings)
     field->StartWorld({world, 0, nullptr, 0, 0, 3, 0});
 }
 
-int StagePlay::Tick(std::initializer_list<int> keys, std::uint32_t ms)
+int StagePlay::Tick(const std::vector<int>& keys, std::uint32_t ms)
 {
     platform_testing::ClearKeyboard();
     for (int key : keys) platform_testing::SetKeyDown(key, true);

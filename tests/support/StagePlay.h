@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "game/play/PlayField.h"
 #include "tests/support/FakeClock.h"
@@ -25,7 +25,7 @@ public:
     void Start(int world = 0, std::uint32_t settings = 0x11);
 
     // One live tick with these virtual keys down; the tick's result.
-    int Tick(std::initializer_list<int> keys = {}, std::uint32_t ms = 34);
+    int Tick(const std::vector<int>& keys = {}, std::uint32_t ms = 34);
     // Live ticks until the play state is `state` (at most `limit`); how many it took, -1 if never.
     int TickUntil(std::int32_t state, int limit = 2000);
     // Down on one tick, up on the next (a release on the second); its result.

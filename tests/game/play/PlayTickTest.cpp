@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/audio/MusicManager.h"
@@ -295,7 +296,7 @@ TEST_F(PlayTick, Powers)
     animation_testing::SetFrameCount("TQ_自分パワー使用.pg8", 30);
     struct Case {
         const char* name;
-        std::initializer_list<int> keys;
+        std::vector<int> keys;
         int bombs;
         int power;
         int drumBefore;
