@@ -210,6 +210,36 @@ TEST_F(Replays, RecordClearIsWrittenAndAnythingElseIsNot)
     EXPECT_TRUE(fs::is_regular_file(Dat()));
 }
 
+TEST_F(Replays, ALaterStageStartsFromTheGeneratorAsItStood)
+{
+    play.map.SetStageTime(0, 60.0f);
+    play.map.SetStageTime(1, 60.0f);
+    play.Start(0);
+    PlayField* field = play.field;
+    EXPECT_EQ(field->stageSeed, field->seed) << "the first stage starts from the world's seed";
+    // Random blocks of the first stage draw from the generator.
+    GameRand();
+    GameRand();
+    const std::uint32_t state = GameRandState();
+    const int next = GameRand();
+    GameSrand(state);
+    ASSERT_EQ(field->AdvanceStage(), 0);
+    EXPECT_EQ(field->stageSeed, state);
+
+    // Its replay starts the generator there, and draws as the live stage did.
+    field->SetBestTime(0);
+    field->recording = Frames(2);
+    field->SaveReplay();
+    const std::vector<unsigned char> content = Decoded(Dat() / "world1_2.rep");
+    ASSERT_EQ(content.size(), 36u + 72u);
+    ReplayHeader header;
+    std::memcpy(&header, content.data(), sizeof(header));
+    EXPECT_EQ(header.seed, state);
+    ASSERT_EQ(Game::Instance()->LoadReplay((Dat() / "world1_2.rep").string()), 1);
+    EXPECT_EQ(field->stage, 1);
+    EXPECT_EQ(GameRand(), next);
+}
+
 TEST_F(Replays, TheDemoChoosesAStoredReplayByTheGenerator)
 {
     Game* game = Game::Instance();
