@@ -193,6 +193,7 @@ private:
     void Collide(Ball* ball, bool mainBall);
     int Tick(bool replay);
     int RunStateWork(bool replay);
+    void ReadyGoWork(bool replay);
     void PlayWork();
     void UsePower(int which);
     void UsePowerKeys();

@@ -89,23 +89,7 @@ int PlayField::Tick(bool replay)
 int PlayField::RunStateWork(bool replay)
 {
     switch (state) {
-    case PLAY_READY_GO:
-        if (Animations()->IsAtEnd(READY_GO_ANIMATION)) {
-            Animations()->Start(READY_GO_ANIMATION);
-            state = PLAY_PLAYING;
-            PlayWork();
-            break;
-        }
-        Animations()->Advance(READY_GO_ANIMATION, 1);
-        FrameTimer::Instance()->Reset();
-        {
-            // The ball may move while the announcer finishes.
-            const std::int32_t frame = Animations()->CurrentFrame(READY_GO_ANIMATION);
-            if (frame < READY_GO_PLAY_FRAME) break;
-            if (frame == READY_GO_PLAY_FRAME && !replay) MusicManager::Instance()->Play(STAGE_MUSIC);
-        }
-        PlayWork();
-        break;
+    case PLAY_READY_GO: ReadyGoWork(replay); break;
     case PLAY_PLAYING: PlayWork(); break;
     case PLAY_BLACK_HOLE_FALL:
         if (blackHoleFall >= Animations()->FrameCount(BLACK_HOLE_ANIMATION)) state = PLAY_WHITE_HOLE_EXIT;
@@ -181,6 +165,24 @@ int PlayField::RunStateWork(bool replay)
     default: break;  // the clear done, and anything else, stand still
     }
     return 0;
+}
+
+void PlayField::ReadyGoWork(bool replay)
+{
+    AnimationLibrary* animations = Animations();
+    if (animations->IsAtEnd(READY_GO_ANIMATION)) {
+        animations->Start(READY_GO_ANIMATION);
+        state = PLAY_PLAYING;
+        PlayWork();
+        return;
+    }
+    animations->Advance(READY_GO_ANIMATION, 1);
+    FrameTimer::Instance()->Reset();
+    // The ball may move while the announcer finishes.
+    const std::int32_t frame = animations->CurrentFrame(READY_GO_ANIMATION);
+    if (frame < READY_GO_PLAY_FRAME) return;
+    if (frame == READY_GO_PLAY_FRAME && !replay) MusicManager::Instance()->Play(STAGE_MUSIC);
+    PlayWork();
 }
 
 void PlayField::PlayWork()
