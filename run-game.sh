@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install-packages.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSK_TESTS=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVSK_TESTS=OFF -DVSK_BENCH=OFF -DVSK_FUZZ=OFF -DVSK_SANITIZE=OFF
 cmake --build build
 if [ ! -f build/vsk1000.pr6 ]; then
   ./build/tools/make-sample-data build --windowed-save

@@ -307,6 +307,7 @@ void DestroyContext(DeviceCore& d)
     glDeleteTextures(1, &d.whiteTexture);
     SetCurrent(d, false);
     d.context = nullptr;
+    d.lastOwner = d.contextOwner;
     d.contextOwner = std::thread::id{};
     d.contextFree.notify_all();
 }
@@ -317,6 +318,9 @@ void AcquireContext(DeviceCore& d, Guard& guard)
     d.contextFree.wait(guard, [&d] { return d.contextOwner == std::thread::id{}; });
     SetCurrent(d, true);
     d.contextOwner = std::this_thread::get_id();
+    // Work another thread flushed is not always finished when the context
+    // moves (seen with Mesa): wait for it before building on it.
+    if (d.lastOwner != std::thread::id{} && d.lastOwner != d.contextOwner) glFinish();
     d.glStateDirty = true;
     DeleteDeadObjects(d);
 }
@@ -330,6 +334,7 @@ void EndWork(DeviceCore& d)
     // SDL keeps the current context per thread; a drawing thread of ours
     // may end at any time, so its record goes now.
     if (std::this_thread::get_id() != d.creatorThread) SDL_TLSCleanup();
+    d.lastOwner = d.contextOwner;
     d.contextOwner = std::thread::id{};
     d.contextFree.notify_all();
 }

@@ -128,6 +128,7 @@ struct DeviceCore {
     // The GL context is current on one thread at a time: from the scene's
     // begin to its end on the drawing thread, else for the length of a call.
     std::thread::id contextOwner{};
+    std::thread::id lastOwner{};  // the thread that let the context go last
     std::thread::id creatorThread{};
     bool inScene = false;
     std::condition_variable contextFree;

@@ -7,6 +7,8 @@
 
 #include "app/Shell.h"
 #include "engine/audio/MusicManager.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/input/FrameTimer.h"
 #include "engine/input/MouseState.h"
 #include "game/flow/Game.h"
@@ -137,6 +139,28 @@ TEST_F(ShellTest, QuitFromTheGameEndsTheLoopWithCodeZero)
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(RunLoop(), 0);
     EXPECT_EQ(steps, SHUTDOWN_ORDER);
+}
+
+// Holding Alt+Enter repeats the key: only the first press switches the mode,
+// and after it the loop and the cursor still follow the start mode.
+TEST_F(ShellTest, AltEnterTogglesOncePerPress)
+{
+    ASSERT_EQ(Graphics::Instance()->Create(hwnd, 1), S_OK);
+    Shell().startedWindowed = 1;
+    const LPARAM repeat = KEY_PREVIOUS_STATE_BIT;
+    Send(WM_SYSKEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(g_windowed, 0u);
+    for (int i = 0; i < 3; ++i) {
+        Send(WM_SYSKEYDOWN, VK_RETURN, 1 | repeat);
+        EXPECT_EQ(g_windowed, 0u) << "a repeat re-created the device";
+    }
+    Send(WM_SYSKEYDOWN, 'A', 1);
+    EXPECT_EQ(g_windowed, 0u);
+    Send(WM_SYSKEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(g_windowed, 1u);
+    EXPECT_EQ(Shell().startedWindowed, 1u);
+    TextureManager::DestroyInstance();
+    Graphics::Instance()->Shutdown();
 }
 
 // Full screen stands still while inactive; a game started in a window keeps stepping.

@@ -102,9 +102,9 @@ TEST(TitleMusic, TheGamePlaysItThroughTheDiskDriver)
         waitpid(game, &status, 0);
         FAIL() << "the game did not shut down on SIGTERM";
     }
-    // It ends through its own shut-down. (Its exit code is not looked at: under
-    // the leak checker a system library's leak at exit turns it to 1.)
+    // It ends through its own shut-down.
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 
     // 44.1 kHz, 16-bit, stereo, no header.
     const std::vector<std::int16_t> heard = ReadCapture(capture);

@@ -59,57 +59,51 @@ std::vector<unsigned char> MakeWavTone(double frequency, int milliseconds)
     return out;
 }
 
-std::vector<unsigned char> MakeOggLoop(const double frequencies[3], double seconds)
+std::vector<unsigned char> EncodeOgg(const std::vector<float>& interleaved, int channels, int rate, float quality,
+                                     const std::string& comment)
 {
-    constexpr int RATE = 44100;
-    const long total = static_cast<long>(seconds * RATE);
     std::vector<unsigned char> out;
-
+    if (channels <= 0) return out;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 2, RATE, 0.1f) != 0) {
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
         vorbis_info_clear(&info);
         return out;
     }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
+    vorbis_comment comments;
+    vorbis_comment_init(&comments);
+    if (!comment.empty()) vorbis_comment_add_tag(&comments, "COMMENT", comment.c_str());
     vorbis_dsp_state dsp;
     vorbis_block block;
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, 0x5653);
 
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comments, &header, &commentHeader, &codeHeader);
     ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
     ogg_page page;
     while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
 
-    constexpr long CHUNK = 4096;
-    const long step = total / 6;  // six notes: up the chord and back
-    long start = 0;
-    bool done = false;
-    while (!done) {
-        const long n = std::min(CHUNK, total - start);
-        if (n <= 0) {
+    const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
+    std::size_t done = 0;
+    bool finished = false;
+    while (!finished) {
+        const std::size_t n = std::min<std::size_t>(1024, frames - done);
+        if (n == 0) {
             vorbis_analysis_wrote(&dsp, 0);  // end of stream
-            done = true;
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            for (long i = 0; i < n; ++i) {
-                const long t = start + i;
-                const int note = static_cast<int>(std::min<long>(t / std::max(step, 1L), 5));
-                const double f = frequencies[note < 3 ? note : 5 - note];
-                const double envelope = std::sin(PI * static_cast<double>(t % std::max(step, 1L)) / std::max(step, 1L));
-                const double v = 0.3 * envelope * std::sin(2 * PI * f * static_cast<double>(t) / RATE);
-                buffer[0][i] = static_cast<float>(v);
-                buffer[1][i] = static_cast<float>(v * 0.8);
+            for (std::size_t i = 0; i < n; ++i) {
+                for (int c = 0; c < channels; ++c) {
+                    buffer[c][i] = interleaved[(done + i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+                }
             }
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-            start += n;
+            done += n;
         }
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);
@@ -117,16 +111,34 @@ std::vector<unsigned char> MakeOggLoop(const double frequencies[3], double secon
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
                 ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) AppendPage(out, page);
+                while (ogg_stream_pageout(&stream, &page) != 0) {
+                    AppendPage(out, page);
+                    if (ogg_page_eos(&page)) finished = true;
+                }
             }
         }
     }
-    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
-
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
     vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
+    vorbis_comment_clear(&comments);
     vorbis_info_clear(&info);
     return out;
+}
+
+std::vector<unsigned char> MakeOggLoop(const double frequencies[3], double seconds)
+{
+    constexpr int RATE = 44100;
+    const long total = static_cast<long>(seconds * RATE);
+    const long step = std::max(total / 6, 1L);  // six notes: up the chord and back
+    std::vector<float> samples(static_cast<std::size_t>(std::max(total, 0L)) * 2);
+    for (long t = 0; t < total; ++t) {
+        const int note = static_cast<int>(std::min<long>(t / step, 5));
+        const double f = frequencies[note < 3 ? note : 5 - note];
+        const double envelope = std::sin(PI * static_cast<double>(t % step) / static_cast<double>(step));
+        const double v = 0.3 * envelope * std::sin(2 * PI * f * static_cast<double>(t) / RATE);
+        samples[static_cast<std::size_t>(t) * 2] = static_cast<float>(v);
+        samples[static_cast<std::size_t>(t) * 2 + 1] = static_cast<float>(v * 0.8);
+    }
+    return EncodeOgg(samples, 2, RATE, 0.1f);
 }

@@ -1,11 +1,18 @@
 // Placeholder sounds: short WAV tones and Ogg Vorbis loops.
 #pragma once
 
+#include <string>
 #include <vector>
 
 // A 16-bit mono PCM WAV file at 22050 Hz: a tone of the frequency with a
 // short fade at both ends.
 std::vector<unsigned char> MakeWavTone(double frequency, int milliseconds);
+
+// Encodes interleaved float samples (-1..1) as an Ogg Vorbis file, variable
+// bitrate at the quality given (-0.1..1); a comment pads the headers when
+// given. Empty when the encoder refuses the format.
+std::vector<unsigned char> EncodeOgg(const std::vector<float>& interleaved, int channels, int rate,
+                                     float quality = 0.4f, const std::string& comment = "");
 
 // An Ogg Vorbis file (44100 Hz stereo) of a slow arpeggio over the three
 // frequencies, seconds long, ending where it began so that it loops.
