@@ -8,6 +8,7 @@
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/audio/SoundEffects.h"
 #include "game/ball/CellKinds.h"
+#include "game/play/PlayAnimations.h"
 #include "game/play/PlayField.h"
 #include "platform/crt/Random.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 const char* const BREAK_SOUND = "A_ブロック破壊.WAV";
 const char* const PASS_MARK_ANIMATION = "TQ_アナ_pass_mark.pg8";
-const char* const CLEAR_ANIMATION = "TQ_アナ_clear.pg8";
-const char* const NEW_RECORD_ANIMATION = "TQ_アナ_clear_newrecord.pg8";
 
 constexpr float BREAK_SPEED = 16.0f;  // a block breaks only above it
 constexpr float HOLE_FALL_DISTANCE = 19.5f;

@@ -11,6 +11,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/input/FrameTimer.h"
 #include "game/flow/GameConfig.h"
+#include "game/play/PlayAnimations.h"
 #include "game/play/WorldMapFile.h"
 #include "platform/crt/Random.h"
 #include "platform/winmm/Time.h"
@@ -19,7 +20,6 @@ namespace {
 
 PlayField* g_playField = nullptr;
 
-const char* const READY_GO_ANIMATION = "TQ_アナ_ready_go.pg8";
 constexpr std::int32_t DEFAULT_BOMBS = 3;
 
 int Difficulty() { return static_cast<int>(GameConfig::Instance()->TestFlags(CONFIG_DIFFICULTY_MASK)); }

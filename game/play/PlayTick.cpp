@@ -9,15 +9,13 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/input/Controls.h"
 #include "engine/input/FrameTimer.h"
+#include "game/play/PlayAnimations.h"
 #include "game/play/PlayField.h"
 
 namespace {
 
-const char* const READY_GO_ANIMATION = "TQ_アナ_ready_go.pg8";
 const char* const TIME_UP_ANIMATION = "TQ_アナ_timeup.pg8";
 const char* const GAME_OVER_ANIMATION = "TQ_アナ_gameover.pg8";
-const char* const CLEAR_ANIMATION = "TQ_アナ_clear.pg8";
-const char* const NEW_RECORD_ANIMATION = "TQ_アナ_clear_newrecord.pg8";
 const char* const BLACK_HOLE_ANIMATION = "TQ_黒穴吸い込まれる.pg8";
 const char* const WHITE_HOLE_ANIMATION = "TQ_白穴吐き出す.pg8";
 const char* const STAGE_MUSIC = "whitedilemma.ogg";
