@@ -4,6 +4,12 @@
 
 namespace {
 AnimationLibrary* g_animationLibrary = nullptr;
+}  // namespace
+
+std::int32_t AnimationLibrary::FramesOf(const std::string& name) const
+{
+    const auto it = testFrameCounts_.find(name);
+    return it == testFrameCounts_.end() ? 0 : it->second;
 }
 
 AnimationLibrary* AnimationLibrary::Instance()
@@ -18,7 +24,12 @@ void AnimationLibrary::DestroyInstance()
     g_animationLibrary = nullptr;
 }
 
-AnimationLibrary::Animation& AnimationLibrary::Get(const std::string& name) { return animations_[name]; }
+AnimationLibrary::Animation& AnimationLibrary::Get(const std::string& name)
+{
+    const auto [it, loaded] = animations_.try_emplace(name);
+    if (loaded) it->second.frameCount = FramesOf(name);
+    return it->second;
+}
 
 void AnimationLibrary::Start(const std::string& name)
 {
@@ -50,7 +61,19 @@ void AnimationLibrary::Unload(const std::string& name) { animations_.erase(name)
 
 void AnimationLibrary::ReleaseAll()
 {
-    for (auto& [name, animation] : animations_) animation = Animation{};
+    for (auto& [name, animation] : animations_) animation = Animation{0, FramesOf(name), 0};
 }
 
 void AnimationLibrary::ReloadAll() { ReleaseAll(); }
+
+namespace animation_testing {
+
+void SetFrameCount(const std::string& name, std::int32_t frames)
+{
+    AnimationLibrary* library = AnimationLibrary::Instance();
+    library->testFrameCounts_[name] = frames;
+    const auto it = library->animations_.find(name);
+    if (it != library->animations_.end()) it->second.frameCount = frames;
+}
+
+}  // namespace animation_testing

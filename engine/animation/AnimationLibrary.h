@@ -7,6 +7,10 @@
 
 #include "platform/win32/Win32Types.h"
 
+namespace animation_testing {
+void SetFrameCount(const std::string& name, std::int32_t frames);
+}
+
 class AnimationLibrary {
 public:
     static AnimationLibrary* Instance();
@@ -35,5 +39,15 @@ private:
     };
     AnimationLibrary() = default;
     Animation& Get(const std::string& name);
+    std::int32_t FramesOf(const std::string& name) const;
     std::map<std::string, Animation> animations_;
+    std::map<std::string, std::int32_t> testFrameCounts_;
+    friend void animation_testing::SetFrameCount(const std::string& name, std::int32_t frames);
 };
+
+namespace animation_testing {
+// Until the .pg8 reader is in, every animation is empty; a test can give a
+// name frames, as if its file held that many. Applies to the name from now
+// on, loaded already or not, until the library is destroyed.
+void SetFrameCount(const std::string& name, std::int32_t frames);
+}  // namespace animation_testing

@@ -72,6 +72,7 @@ public:
     void DrawMarathonMode();
 
     // Attract demo.
+    int LoadReplay(const std::string& path);
     int LoadRandomReplay();
     int UpdateDemo();
     void DrawDemo(float fadeAlpha);
@@ -110,6 +111,8 @@ public:
 
 private:
     Game();
+    // The input the demo last played back.
+    InputSnapshot demoInput_ = {};
     void UpdateState();
     void UpdateTitleMenu();
     void UpdateMenuDecided();

@@ -11,6 +11,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/input/FrameTimer.h"
 #include "game/flow/GameConfig.h"
+#include "game/play/PlayAnimations.h"
 #include "game/play/WorldMapFile.h"
 #include "platform/crt/Random.h"
 #include "platform/winmm/Time.h"
@@ -19,7 +20,6 @@ namespace {
 
 PlayField* g_playField = nullptr;
 
-const char* const READY_GO_ANIMATION = "TQ_アナ_ready_go.pg8";
 constexpr std::int32_t DEFAULT_BOMBS = 3;
 
 int Difficulty() { return static_cast<int>(GameConfig::Instance()->TestFlags(CONFIG_DIFFICULTY_MASK)); }
@@ -140,6 +140,7 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
     timeAtStageStart = 0;
     if (args.replayHeader != nullptr) {
         GameSrand(args.replayHeader->seed);
+        stageSeed = args.replayHeader->seed;
         infiniteBombs = args.infiniteBombs;
         fastBall = args.fastBall;
         // A replay file's count is kept to what the game can hold.
@@ -148,6 +149,7 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
     } else {
         seed = timeGetTime();
         GameSrand(seed);
+        stageSeed = seed;
         recording.clear();
         infiniteBombs = GameConfig::Instance()->TestFlags(CONFIG_INFINITE_BOMBS);
         fastBall = GameConfig::Instance()->TestFlags(CONFIG_FAST_BALL);
@@ -157,6 +159,7 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
     // A replay file can name any stage; a world has four.
     stage = std::clamp(args.stage, 0, STAGES_PER_WORLD - 1);
     paused = 0;
+    givenUp = 0;
     world = args.world;
 
     LoadWorld(world);
@@ -191,6 +194,10 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
 void PlayField::StartNextStage()
 {
     recording.clear();  // each stage's recording holds that stage alone
+    // The generator is not seeded again; a replay of this stage starts it
+    // from where the stage began.
+    stageSeed = GameRandState();
+    givenUp = 0;
     ClearStageLists();
     FillGrid();
 
@@ -239,5 +246,7 @@ int PlayField::AdvanceStage()
     StartNextStage();
     return 0;
 }
+
+void PlayField::SetBestTime(std::uint32_t ms) { bestTime = ms == 0 ? 0xFFFFFFFFu : ms; }
 
 void PlayField::DrawReplay() {}

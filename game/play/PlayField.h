@@ -83,6 +83,17 @@ public:
     void UpdateBombStock();
     void SetupRoulette();
 
+    // One tick of stage play: 0 go on, 1 game over acknowledged, 3 stage
+    // clear acknowledged. Live play records the tick for the replay; a
+    // replay's tick plays the recorded input and frame time instead.
+    int Update();
+    int UpdateReplay();
+    // After a clear: writes the stage's replay when it beat the best time.
+    void SaveReplay();
+    // The time a clear must beat to be a record; 0 stands for no record yet,
+    // which any clear beats.
+    void SetBestTime(std::uint32_t ms);
+
     // Messages and effects.
     void ShowItemMessage(float x, float y, int kind);
     void UpdateFloatingMessages();
@@ -105,6 +116,12 @@ public:
     // Then the clones: expiry first, then each clone as the main ball.
     void MoveClones();
 
+    // 1 when the hit animation of the bumper or the pass animation of the
+    // checker at (column, row) has just been found at its end.
+    int CheckCellAnimationEnd(int column, int row);
+    // The cells round the camera point that the next frame draws.
+    void BuildVisibleCells(float cameraX, float cameraY);
+
     // One frame of a replay as the attract demo shows it.
     void DrawReplay();
 
@@ -115,6 +132,12 @@ public:
     StageCell& CellAt(int column, int row) { return grid[CellIndex(column, row)]; }
 
     std::uint32_t seed = 0;  // the random seed of the current live world
+    // The random generator's state when the current stage began: the seed
+    // a replay of this stage starts from (the world's seed on its first stage).
+    std::uint32_t stageSeed = 0;
+    // The player gave the stage up; its recording cannot play back the moment
+    // the time was taken, so it is never written as a replay.
+    std::int32_t givenUp = 0;
     std::deque<ReplayFrame> recording;  // one frame per unpaused live tick of this stage
     std::uint32_t fastBall = 0;
     std::uint32_t infiniteBombs = 0;
@@ -168,6 +191,22 @@ private:
     void FillGrid();
     void RespawnAtStart();
     void Collide(Ball* ball, bool mainBall);
+    int Tick(bool replay);
+    int RunStateWork(bool replay);
+    void ReadyGoWork(bool replay);
+    void PlayWork();
+    void UsePower(int which);
+    void UsePowerKeys();
+    void TurnPowerDrum();
+    void RunTimedCells();
+    void RunAnimatingCells();
+    int ClearWork(bool replay);
+    // Contact effects.
+    StageCell& AnchorOf(const Contact& contact, CellPosition* at);
+    void HitBumper(const Contact& contact);
+    bool PassChecker(const Contact& contact);
+    int ApplyItemBlock(Ball* ball, const Contact& contact, int kind, bool clone);
+    void BreakBlock(Ball* ball, const Contact& contact, int messageKind, bool damage, bool clone);
     std::deque<Contact> contacts_;  // emptied before and after each collide step
 };
 

@@ -11,3 +11,5 @@ int GameRand()
     t_state = t_state * 214013u + 2531011u;
     return static_cast<int>((t_state >> 16) & 0x7FFFu);
 }
+
+std::uint32_t GameRandState() { return t_state; }

@@ -6,8 +6,6 @@
 
 #include "platform/win32/Win32Types.h"
 
-using HANDLE = void*;
-
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0x00000000u;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102u;

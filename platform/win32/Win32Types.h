@@ -42,6 +42,11 @@ struct RECT {
     LONG bottom;
 };
 
+// Kernel handles (semaphores, threads, folder searches).
+using HANDLE = void*;
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+constexpr DWORD MAX_PATH = 260;
+
 // Handles. A window is our own record (platform/win32/Window.cpp); instances,
 // icons, cursors and brushes carry no meaning here and stay opaque.
 struct HWND__;

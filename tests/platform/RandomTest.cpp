@@ -18,6 +18,18 @@ TEST(GameRand, FollowsTheRuntimeSequence)
     EXPECT_EQ(GameRand(), static_cast<int>((next >> 16) & 0x7FFF));
 }
 
+TEST(GameRand, ReseedingWithTheStateContinuesTheSequence)
+{
+    GameSrand(1);
+    GameRand();
+    GameRand();
+    const std::uint32_t state = GameRandState();
+    const int third = GameRand();
+    GameSrand(state);
+    EXPECT_EQ(GameRand(), third);
+    EXPECT_EQ(third, 6334);
+}
+
 TEST(GameRand, EachThreadHasItsOwnState)
 {
     GameSrand(1);

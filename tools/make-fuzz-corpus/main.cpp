@@ -8,6 +8,7 @@
 
 #include "engine/files/FileBytes.h"
 #include "engine/files/PackedFile.h"
+#include "game/flow/ReplayFile.h"
 #include "game/flow/SaveData.h"
 #include "tools/writers/ArchiveWriter.h"
 #include "tools/writers/MapWriter.h"
@@ -80,6 +81,22 @@ int main(int argc, char** argv)
     Bytes seed(full.begin(), full.begin() + sizeof(StageMapHeader));
     seed.insert(seed.end(), full.begin() + MAP_IMAGE_SIZES_OFFSET, full.end());
     ok &= WriteSeed(root / "world_map" / "three-images", seed);
+
+    // A replay's content: a header and some ticks of aiming, accelerating,
+    // powers and a pause of the frame times.
+    std::deque<ReplayFrame> frames(40);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        ReplayFrame& frame = frames[k];
+        frame.frameTime = k == 20 ? 1000 : 34;
+        frame.input.lX = static_cast<std::int32_t>(k % 7) - 3;
+        frame.input.lZ = k == 12 ? 120 : 0;
+        frame.input.keys[0] = k == 5 ? 0x80 : 0;               // Z
+        frame.input.keys[2] = k == 30 ? 0x80 : 0;              // C
+        frame.input.keys[6] = (k > 8 && k < 18) ? 0x80 : 0;    // Down
+        frame.input.buttons[1] = k == 25 ? 0x80 : 0;           // right button
+    }
+    const ReplayHeader replay = {12345, 0, 0, 0, 0x02000000, 0, 0, 0, 30000};
+    ok &= WriteSeed(root / "replay_file" / "short-play", ReplayBytes(replay, frames));
 
     if (!ok) {
         std::fprintf(stderr, "could not write the corpus into %s\n", argv[1]);
