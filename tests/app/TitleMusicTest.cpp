@@ -1,20 +1,16 @@
 // End to end: the game, started headless with SDL's disk audio driver, plays
 // the title music, and the file the driver writes holds it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "engine/files/ResourceLoader.h"
 #include "tests/fixtures/SoundFiles.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -29,19 +25,6 @@ fixtures::Bytes TitleMusic()
     return fixtures::EncodeOgg(samples, 2, MIX_RATE);
 }
 
-// Whether our resource loader reads a loose file from the working directory.
-bool LoaderReadsLooseFiles(const std::filesystem::path& folder)
-{
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    int size = 0;
-    unsigned char* bytes = ResourceLoader::Instance()->Load("whitefall.ogg", &size);
-    std::filesystem::current_path(before);
-    ResourceLoader::DestroyInstance();
-    delete[] bytes;
-    return bytes != nullptr && size > 0;
-}
-
 std::vector<std::int16_t> ReadCapture(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -49,30 +32,6 @@ std::vector<std::int16_t> ReadCapture(const std::filesystem::path& file)
     std::vector<std::int16_t> samples(raw.size() / 2);
     std::memcpy(samples.data(), raw.data(), samples.size() * 2);
     return samples;
-}
-
-pid_t StartGame(const std::filesystem::path& folder, const std::filesystem::path& capture)
-{
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    unsetenv("SDL_DISKAUDIODELAY");  // real-time pacing
-    execl(VSK_GAME_EXE, VSK_GAME_EXE, static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-// Waits for the child; false if it is still running after the time given.
-bool WaitForExit(pid_t pid, std::chrono::milliseconds limit, int* status)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, status, WNOHANG) == pid) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 }  // namespace
@@ -85,26 +44,18 @@ TEST(TitleMusic, TheGamePlaysItThroughTheDiskDriver)
         std::ofstream out(folder.Path() / "whitefall.ogg", std::ios::binary);
         out.write(reinterpret_cast<const char*>(music.data()), static_cast<std::streamsize>(music.size()));
     }
-    if (!LoaderReadsLooseFiles(folder.Path())) {
-        GTEST_SKIP() << "ResourceLoader::Load does not read loose files from the working directory yet";
-    }
-
     const std::filesystem::path capture = folder.Path() / "capture.raw";
-    const pid_t game = StartGame(folder.Path(), capture);
-    ASSERT_GT(game, 0);
+    GameProcess game(VSK_GAME_EXE, folder.Path().string(),
+                     {{"SDL_AUDIODRIVER", "disk"},
+                      {"SDL_DISKAUDIOFILE", capture.string()},
+                      {"SDL_DISKAUDIODELAY", ""}});  // real-time pacing
+    ASSERT_TRUE(game.Started());
     // The title starts its music within a second; give it three to be heard.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    int status = 0;
-    ASSERT_FALSE(WaitForExit(game, std::chrono::milliseconds(0), &status)) << "the game ended by itself";
-    kill(game, SIGTERM);
-    if (!WaitForExit(game, std::chrono::seconds(10), &status)) {
-        kill(game, SIGKILL);
-        waitpid(game, &status, 0);
-        FAIL() << "the game did not shut down on SIGTERM";
-    }
+    ASSERT_TRUE(game.Running()) << "the game ended by itself\n" << game.Stderr();
+    game.RequestClose();
     // It ends through its own shut-down.
-    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(game.Wait(std::chrono::seconds(10)), 0) << game.Stderr();
 
     // 44.1 kHz, 16-bit, stereo, no header.
     const std::vector<std::int16_t> heard = ReadCapture(capture);

@@ -29,7 +29,10 @@ GameProcess::GameProcess(const std::string& exe, const std::string& workDir,
         close(fds[0]);
         close(fds[1]);
         if (chdir(workDir.c_str()) != 0) _exit(126);
-        for (const auto& [key, value] : env) setenv(key.c_str(), value.c_str(), 1);
+        for (const auto& [key, value] : env) {
+            if (value.empty()) unsetenv(key.c_str());
+            else setenv(key.c_str(), value.c_str(), 1);
+        }
         execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -45,6 +48,17 @@ GameProcess::~GameProcess()
         waitpid(pid_, nullptr, 0);
     }
     if (stderrFd_ >= 0) close(stderrFd_);
+}
+
+bool GameProcess::Running()
+{
+    if (pid_ <= 0) return false;
+    Drain(0);
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    exitStatus_ = status;
+    pid_ = -1;
+    return false;
 }
 
 void GameProcess::RequestClose()
@@ -66,7 +80,7 @@ void GameProcess::Drain(int timeoutMs)
 
 int GameProcess::Wait(std::chrono::milliseconds timeout)
 {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return exitStatus_ >= 0 && WIFEXITED(exitStatus_) ? WEXITSTATUS(exitStatus_) : -1;
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         Drain(20);

@@ -11,7 +11,8 @@
 class GameProcess {
 public:
     // Starts `exe` in `workDir` with SDL's offscreen video and dummy audio
-    // drivers, the sanitizers' leak suppressions and `extraEnv` on top.
+    // drivers, the sanitizers' leak suppressions and `extraEnv` on top (an
+    // empty value removes the variable).
     GameProcess(const std::string& exe, const std::string& workDir,
                 const std::map<std::string, std::string>& extraEnv = {});
     ~GameProcess();
@@ -19,6 +20,8 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // Whether it has not ended yet (it is not waited for).
+    bool Running();
     // SIGTERM: SDL turns it into a quit event, which the window gets as a close.
     void RequestClose();
     // Waits for the exit; the exit code, or -1 on a signal or timeout (then it is killed).
@@ -28,6 +31,7 @@ public:
 private:
     void Drain(int timeoutMs);
     pid_t pid_ = -1;
+    int exitStatus_ = -1;  // as waitpid gave it, once Running saw the end
     int stderrFd_ = -1;
     std::string stderr_;
 };

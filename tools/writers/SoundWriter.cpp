@@ -30,33 +30,52 @@ void AppendPage(std::vector<unsigned char>& out, const ogg_page& page)
 
 }  // namespace
 
-std::vector<unsigned char> MakeWavTone(double frequency, int milliseconds)
+std::vector<unsigned char> MakeWav(const WavFormat& format, const std::vector<int>& samples)
 {
-    constexpr int RATE = 22050;
-    const int samples = RATE * milliseconds / 1000;
+    const std::uint32_t bytesPerSample = static_cast<std::uint32_t>(format.bits / 8);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size()) * bytesPerSample;
+    const std::uint32_t listBytes = format.listChunk ? 12 : 0;
     std::vector<unsigned char> out;
     PutTag(out, "RIFF");
-    PutLe(out, static_cast<std::uint32_t>(36 + samples * 2), 4);
+    PutLe(out, 4 + 24 + listBytes + 8 + dataBytes + (dataBytes & 1), 4);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
     PutLe(out, 16, 4);
     PutLe(out, 1, 2);  // PCM
-    PutLe(out, 1, 2);  // mono
-    PutLe(out, RATE, 4);
-    PutLe(out, RATE * 2, 4);
-    PutLe(out, 2, 2);
-    PutLe(out, 16, 2);
+    PutLe(out, static_cast<std::uint32_t>(format.channels), 2);
+    PutLe(out, static_cast<std::uint32_t>(format.rate), 4);
+    PutLe(out, static_cast<std::uint32_t>(format.rate * format.channels) * bytesPerSample, 4);
+    PutLe(out, static_cast<std::uint32_t>(format.channels) * bytesPerSample, 2);
+    PutLe(out, static_cast<std::uint32_t>(format.bits), 2);
+    if (format.listChunk) {
+        PutTag(out, "LIST");
+        PutLe(out, 4, 4);
+        PutTag(out, "INFO");
+    }
     PutTag(out, "data");
-    PutLe(out, static_cast<std::uint32_t>(samples * 2), 4);
+    PutLe(out, dataBytes, 4);
+    for (int v : samples) {
+        if (format.bits == 8) out.push_back(static_cast<unsigned char>(v));
+        else PutLe(out, static_cast<std::uint32_t>(v) & 0xFFFF, 2);
+    }
+    if (dataBytes & 1) out.push_back(0);
+    return out;
+}
+
+std::vector<unsigned char> MakeWavTone(double frequency, int milliseconds)
+{
+    constexpr int RATE = 22050;
+    const int count = RATE * milliseconds / 1000;
     const int fade = RATE / 100;
-    for (int i = 0; i < samples; ++i) {
+    std::vector<int> samples(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
         double envelope = 1.0;
         if (i < fade) envelope = static_cast<double>(i) / fade;
-        if (samples - i < fade) envelope = static_cast<double>(samples - i) / fade;
+        if (count - i < fade) envelope = static_cast<double>(count - i) / fade;
         const double v = 0.35 * envelope * std::sin(2 * PI * frequency * i / RATE);
-        PutLe(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))), 2);
+        samples[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(v * 32767));
     }
-    return out;
+    return MakeWav(WavFormat{RATE, 1, 16, false}, samples);
 }
 
 std::vector<unsigned char> EncodeOgg(const std::vector<float>& interleaved, int channels, int rate, float quality,

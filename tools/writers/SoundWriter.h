@@ -4,6 +4,17 @@
 #include <string>
 #include <vector>
 
+struct WavFormat {
+    int rate = 44100;
+    int channels = 2;
+    int bits = 16;           // 8 (unsigned) or 16 (signed)
+    bool listChunk = false;  // a LIST chunk before the data, as editors write
+};
+
+// A PCM WAV file; samples are interleaved, in the file's own range (0..255
+// for 8 bits).
+std::vector<unsigned char> MakeWav(const WavFormat& format, const std::vector<int>& samples);
+
 // A 16-bit mono PCM WAV file at 22050 Hz: a tone of the frequency with a
 // short fade at both ends.
 std::vector<unsigned char> MakeWavTone(double frequency, int milliseconds);
