@@ -31,6 +31,8 @@ AnimationLibrary::Animation& AnimationLibrary::Get(const std::string& name)
     return it->second;
 }
 
+void AnimationLibrary::Load(const std::string& name) { animations_[name] = Animation{0, FramesOf(name), 0}; }
+
 void AnimationLibrary::Start(const std::string& name)
 {
     Animation& a = Get(name);
@@ -39,6 +41,7 @@ void AnimationLibrary::Start(const std::string& name)
 }
 
 void AnimationLibrary::Stop(const std::string& name) { Get(name).currentFrame = -1; }
+void AnimationLibrary::SkipIntro(const std::string& name) { Get(name); }
 void AnimationLibrary::SetLoop(const std::string& name, std::int32_t loop) { Get(name).loop = loop; }
 
 std::int32_t AnimationLibrary::IsAtEnd(const std::string& name)
@@ -53,10 +56,31 @@ void AnimationLibrary::Advance(const std::string& name, std::int32_t frames)
     a.currentFrame = std::min(a.currentFrame + frames, std::max(a.frameCount - 1, 0));
 }
 
+const AnimationFrame* AnimationLibrary::GetFrame(const std::string& name, std::int32_t)
+{
+    static const AnimationFrame empty = {};
+    Get(name);
+    return &empty;
+}
+
+void AnimationLibrary::RunScript(const std::string& name) { Get(name); }
+void AnimationLibrary::StepShown(const std::string& name) { Get(name); }
+void AnimationLibrary::DrawScript(const std::string& name) { Get(name); }
+
 std::int32_t AnimationLibrary::CurrentFrame(const std::string& name) { return Get(name).currentFrame; }
 std::int32_t AnimationLibrary::FrameCount(const std::string& name) { return Get(name).frameCount; }
-void AnimationLibrary::DrawCurrent(const std::string& name, const POINT*, float) { Get(name); }
-void AnimationLibrary::DrawFrame(const std::string& name, std::int32_t, const POINT*, float) { Get(name); }
+void AnimationLibrary::DrawCurrent(const std::string& name, const ScreenOffset*, float) { Get(name); }
+void AnimationLibrary::DrawFrame(const std::string& name, std::int32_t, const ScreenOffset*, float) { Get(name); }
+void AnimationLibrary::DrawFrameRotated(const std::string& name, std::int32_t, std::int32_t, const ScreenOffset*, float)
+{
+    Get(name);
+}
+
+std::int32_t AnimationLibrary::DrawFrame3D(const std::string& name, std::int32_t frame, const WorldOffset*, float)
+{
+    const std::int32_t count = Get(name).frameCount;
+    return frame + 1 >= count ? 0 : frame + 1;
+}
 void AnimationLibrary::Unload(const std::string& name) { animations_.erase(name); }
 
 void AnimationLibrary::ReleaseAll()

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/win32/Win32Types.h"
+#include "engine/animation/AnimationRecords.h"
 
 namespace animation_testing {
 void SetFrameCount(const std::string& name, std::int32_t frames);
@@ -16,15 +16,29 @@ public:
     static AnimationLibrary* Instance();
     static void DestroyInstance();
 
+    // Every operation but Unload loads a name it has not seen first.
+    void Load(const std::string& name);
     void Start(const std::string& name);
     void Stop(const std::string& name);
+    void SkipIntro(const std::string& name);
     void SetLoop(const std::string& name, std::int32_t loop);
     std::int32_t IsAtEnd(const std::string& name);
+    // The index is clamped to the frames there are; never null.
+    const AnimationFrame* GetFrame(const std::string& name, std::int32_t index);
     void Advance(const std::string& name, std::int32_t frames);
+    void RunScript(const std::string& name);
+    void StepShown(const std::string& name);
+    void DrawScript(const std::string& name);
+    // Offsets from the screen centre; null for none. Frame numbers are taken
+    // as |frame| modulo the frame count.
+    void DrawCurrent(const std::string& name, const ScreenOffset* offset, float alpha);
+    void DrawFrame(const std::string& name, std::int32_t frame, const ScreenOffset* offset, float alpha);
+    void DrawFrameRotated(const std::string& name, std::int32_t frame, std::int32_t angle,
+                          const ScreenOffset* offset, float alpha);
+    // The frame after the one drawn, 0 past the last.
+    std::int32_t DrawFrame3D(const std::string& name, std::int32_t frame, const WorldOffset* offset, float alpha);
     std::int32_t CurrentFrame(const std::string& name);
     std::int32_t FrameCount(const std::string& name);
-    void DrawCurrent(const std::string& name, const POINT* offset, float alpha);
-    void DrawFrame(const std::string& name, std::int32_t frame, const POINT* offset, float alpha);
     void Unload(const std::string& name);
     void ReleaseAll();
     void ReloadAll();

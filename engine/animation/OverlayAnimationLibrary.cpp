@@ -15,3 +15,10 @@ void OverlayAnimationLibrary::DestroyInstance()
     delete g_overlayLibrary;
     g_overlayLibrary = nullptr;
 }
+
+// Until the .pa8 reader is in, no overlay loads and none draws.
+int OverlayAnimationLibrary::Load(const std::string&) { return 0; }
+OverlayAnimation* OverlayAnimationLibrary::Find(const std::string&) { return nullptr; }
+int OverlayAnimationLibrary::Play(const std::string&, int) { return 0; }
+int OverlayAnimationLibrary::PlayAt(const std::string&, int, int, int) { return 0; }
+int OverlayAnimationLibrary::Restart(const std::string&) { return 0; }

@@ -44,6 +44,15 @@ public:
     void ChangeResolution();
     // 1 on success, E_FAIL on failure.
     HRESULT ToggleFullScreen();
+    // The message band: a translucent strip at the top or the bottom (kind 1
+    // the slim one) with the message canvas's text. 0 on a skipped frame.
+    int DrawMessageBand(int atTop, int kind, float fade);
+    // Types the next character (or all) of a code page 932 text and draws the
+    // band: 1 once the whole text shows; 0 on a skipped frame or while typing.
+    int TypeMessage(const char* text, int atTop, int kind, int allAtOnce, float fade);
+    int IsMessageComplete(const char* text);
+    void ClearMessage();
+
     // Tears everything down and deletes the singleton.
     void Shutdown();
 

@@ -24,3 +24,7 @@ void TextCanvas::ClearWithTexture()
     Clear();
     ClearTexture();
 }
+
+int TextCanvas::TypeText(const char*, std::int32_t, int, const std::int32_t*) { return 1; }
+
+void TextCanvas::Upload() {}

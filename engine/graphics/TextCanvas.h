@@ -18,6 +18,11 @@ public:
     void Clear();
     void ClearTexture();
     void ClearWithTexture();
+    // Types the next character of a code page 932 text (or all that is left)
+    // in a font of `pixelHeight` and uploads; 1 once the whole text is typed.
+    // Null limit: 44 bytes of double-byte characters a line.
+    int TypeText(const char* text, std::int32_t pixelHeight, int allAtOnce, const std::int32_t* lineLimit);
+    void Upload();
 
     HWND window = nullptr;
     std::int32_t width = 0;

@@ -7,7 +7,7 @@
 
 std::string ReplayFileName(int world, int stage)
 {
-    char name[32];
+    char name[48];
     std::snprintf(name, sizeof(name), "world%d_%d.rep", world + 1, stage + 1);
     return name;
 }
