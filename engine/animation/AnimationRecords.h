@@ -6,6 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// File layout: frame count at 0x100, the two texts, the resource table, the
+// packed resource data in table order, then the frames.
+constexpr std::size_t ANIMATION_FRAME_COUNT_FIELD = 0x100;
+constexpr std::size_t ANIMATION_TEXT_FIELD = 0x124;
+constexpr std::size_t ANIMATION_INTRO_FIELD = 0x224;
+constexpr std::size_t ANIMATION_TEXT_SIZE = 256;
+constexpr std::size_t ANIMATION_HEADER_KEPT = 292;  // the leading bytes kept as read
+constexpr std::size_t ANIMATION_RESOURCE_TABLE = 0x328;
+constexpr int ANIMATION_RESOURCES = 256;
+
 // One entry of the resource table: an image or a sound packed in the file.
 struct AnimationResource {
     std::int32_t type;  // 1 image, 2 sound effect; anything else: an empty entry
@@ -16,6 +26,8 @@ struct AnimationResource {
     std::int32_t y;
 };
 static_assert(sizeof(AnimationResource) == 284);
+constexpr std::size_t ANIMATION_RESOURCE_DATA = ANIMATION_RESOURCE_TABLE + ANIMATION_RESOURCES * sizeof(AnimationResource);
+static_assert(ANIMATION_RESOURCE_DATA == 0x11F28);
 
 constexpr std::int32_t RESOURCE_IMAGE = 1;
 constexpr std::int32_t RESOURCE_SOUND = 2;
