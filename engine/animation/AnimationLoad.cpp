@@ -100,9 +100,11 @@ void LayeredAnimation::TakeResources(const unsigned char* bytes, std::size_t siz
         std::string name;
         if (entry.name[0] == '\0' || !Cp932ToUtf8(entry.name, &name)) continue;
         if (entry.unpackedSize > ANIMATION_MAX_RESOURCE_SIZE) continue;
-        unsigned char* decoded = UnpackLzss(stream, entry.unpackedSize, entry.packedSize, packed);
+        // A stream shorter than its stated size gives what it holds and zeros
+        // (as every packed stream reads); the image or sound decides.
+        std::int32_t length = 0;
+        unsigned char* decoded = UnpackLzss(stream, entry.unpackedSize, entry.packedSize, packed, nullptr, &length);
         if (decoded == nullptr) continue;
-        const auto length = static_cast<std::int32_t>(entry.unpackedSize);
         Held& held = held_[k];
         held.type = entry.type;
         if (entry.type == RESOURCE_IMAGE) {

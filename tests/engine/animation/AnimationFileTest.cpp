@@ -165,8 +165,9 @@ TEST_F(AnimationFile, DamagedFilesAreReadOnlyAsFarAsTheyGo)
         {"more frames claimed than there are", withCount(0xFFFFFFFFu), true, true, 3},
         {"no frames claimed", withCount(0), true, true, 0},
         {"packed size past the end", withPacked(0, 0xFFFFFFFFu), false, false, 0},
-        // Whole, but it cannot decode to what it claims: the walk goes on.
-        {"unpacked size beyond its stream", withUnpacked(0, static_cast<std::uint32_t>(Png(4, 2).size() * 20)), false,
+        // Whole, but it claims more than it decodes to: the picture and zeros,
+        // which still make the picture; the walk goes on.
+        {"unpacked size beyond its stream", withUnpacked(0, static_cast<std::uint32_t>(Png(4, 2).size() * 20)), true,
          true, 3},
         {"unpacked size beyond any image", withUnpacked(0, 0xFFFFFFFFu), false, true, 3},
     };
