@@ -262,6 +262,8 @@ TEST_F(Resources, TwoThreadsLoadAtOnce)
             if (Load("TQ_選択パワー表示ＯＮ時.pg8").bytes != Text("power")) ++*bad;
         }
     };
+    // As in the game, the loader exists before a second thread uses it.
+    ResourceLoader::Instance();
     int bad1 = 0, bad2 = 0;
     std::thread t1(worker, &bad1), t2(worker, &bad2);
     t1.join();
