@@ -13,6 +13,8 @@
 #include "game/flow/SaveData.h"
 #include "game/flow/WorldSelectMenu.h"
 
+struct TextureEntry;
+
 enum GameState : std::int32_t {
     CreditLogo = 1,
     TitleOpening = 2,
@@ -61,7 +63,15 @@ public:
     // Title menu and records screen.
     void DrawTitleMenu(float fadeAlpha);
     void DrawRecordsScreen(float fadeAlpha);
+    void DrawRankingTable();
+    void DrawStageRecordPages();
     void ChooseRecordsBackground();
+    // "world01.png" ... "world08.png" for 1..8, else null.
+    static TextureEntry* GetWorldNumberImage(std::uint32_t n);
+    // "world_all.png" for 9 worlds or more; nothing for world or stage 0.
+    static void DrawWorldStageLabel(std::uint32_t worlds, std::uint32_t stage, float x, float y, float alpha);
+    // mm'ss"tt, 192 wide and 40 high, minutes modulo 60.
+    static void DrawTime(std::uint32_t ms, float x, float y, float alpha);
 
     // World mode and marathon.
     void EnterWorldMode();
@@ -128,3 +138,6 @@ inline constexpr const char* TITLE_OPENING_ANIMATION = "TQ_タイトルＯＰア
 inline constexpr const char* TITLE_MUSIC = "whitefall.ogg";
 inline constexpr const char* MENU_MOVE_SOUND = "A_メニュー移動.WAV";
 inline constexpr const char* MENU_DECIDE_SOUND = "A_メニュー決定.WAV";
+inline constexpr const char* MENU_CANCEL_SOUND = "A_メニューキャンセル.WAV";
+// The music of the gallery, the world select and the settings.
+inline constexpr const char* MENU_MUSIC = "whitedelta.ogg";
