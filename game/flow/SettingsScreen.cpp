@@ -138,7 +138,9 @@ void GameConfig::ApplyOption()
     case SETTINGS_LOW_RESOLUTION:
         if (n <= 1) {
             settingsWord = WithBit(settingsWord, CONFIG_LOW_RESOLUTION, n == 1);
-            // Also when the bit did not change: the display mode is made again.
+            // The graphics side takes the bit when the word is applied; the
+            // display mode is made again also when the bit did not change.
+            Apply();
             Graphics::Instance()->ChangeResolution();
         }
         break;
