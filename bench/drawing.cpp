@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/support/ProcessCpu.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/d3d8/D3D8Testing.h"
@@ -52,6 +53,7 @@ void BusyStageFrame(benchmark::State& state)
     const RectF source{0, 0, 64, 64};
     std::uint64_t draws = 0;
     std::uint64_t frames = 0;
+    const bench_support::LoopCost cost;
     for (auto _ : state) {
         const std::uint64_t before = platform_testing::GlDrawCallCount();
         graphics->Clear(1);
@@ -79,6 +81,7 @@ void BusyStageFrame(benchmark::State& state)
         draws += platform_testing::GlDrawCallCount() - before;
         ++frames;
     }
+    cost.Report(state, "process_");
     state.counters["gl_draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames);
 }
 BENCHMARK(BusyStageFrame)->Unit(benchmark::kMillisecond);
