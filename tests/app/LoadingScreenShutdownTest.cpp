@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/Shell.h"
-#include "engine/animation/AnimationLibrary.h"
 #include "engine/graphics/Graphics.h"
 #include "game/flow/Game.h"
 #include "game/flow/LoadingScreen.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/win32/Win32Testing.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -31,7 +31,8 @@ TEST(LoadingScreenShutdown, FailedResetOnTheLoadingThreadEndsTheProgramInOrder)
     ASSERT_EQ(Graphics::Instance()->Create(Shell().mainWindow, 1), 0);
 
     // The eyecatch has frames to show, so the loading thread draws.
-    animation_testing::SetFrameCount(EYECATCH_ANIMATION, 3);
+    AnimationFiles files;
+    files.Write(EYECATCH_ANIMATION, 3);
     Game* game = Game::Instance();
     game->state = Marathon;
     game->EnterMarathonMode();

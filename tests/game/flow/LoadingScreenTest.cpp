@@ -20,6 +20,7 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/LoadingScreen.h"
 #include "platform/win32/Win32Testing.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/DrawingWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -39,8 +40,6 @@ protected:
         ASSERT_EQ(Graphics::Instance()->Create(DrawingWindow(), 1), 0);
         Controls::Instance()->Init(nullptr);
         game = Game::Instance();
-        game->state = Marathon;
-        game->EnterMarathonMode();  // its first phase shows the eyecatch over a loading screen
         loading_testing::SetFrameObserver([this] {
             drawn.push_back({AnimationLibrary::Instance()->CurrentFrame(EYECATCH_ANIMATION), std::this_thread::get_id(),
                              game->tickCount});
@@ -59,6 +58,13 @@ protected:
         GameConfig::DestroyInstance();
         platform_testing::SetModuleFolder("");
     }
+    // Marathon's first phase shows the eyecatch over a loading screen.
+    void EnterMarathon(int eyecatchFrames)
+    {
+        files.Write(EYECATCH_ANIMATION, eyecatchFrames);
+        game->state = Marathon;
+        game->EnterMarathonMode();
+    }
     std::vector<std::int32_t> Frames() const
     {
         std::lock_guard<std::mutex> hold(LoadingLock());
@@ -68,14 +74,14 @@ protected:
     }
 
     TempFolder folder;
+    AnimationFiles files;
     Game* game = nullptr;
     std::vector<DrawnFrame> drawn;  // written on the loading thread, under the lock
 };
 
 TEST_F(LoadingScreen, FasterLoadShowsEveryEyecatchFrameOnceAndNoTickRunsMeanwhile)
 {
-    animation_testing::SetFrameCount(EYECATCH_ANIMATION, 8);
-    AnimationLibrary::Instance()->Start(EYECATCH_ANIMATION);
+    EnterMarathon(8);
     const std::uint32_t ticks = game->tickCount;
     game->ResetFrameClock();
     EXPECT_EQ(game->Step(), 1);
@@ -96,8 +102,7 @@ TEST_F(LoadingScreen, FasterLoadShowsEveryEyecatchFrameOnceAndNoTickRunsMeanwhil
 
 TEST_F(LoadingScreen, SlowerLoadHoldsTheLastFrame)
 {
-    animation_testing::SetFrameCount(EYECATCH_ANIMATION, 4);
-    AnimationLibrary::Instance()->Start(EYECATCH_ANIMATION);
+    EnterMarathon(4);
     loading_testing::SetLoadDelay(std::chrono::milliseconds(6));  // 59 loads: about 350 ms
     const auto start = std::chrono::steady_clock::now();
     game->RunLoadingScreen();

@@ -11,6 +11,7 @@
 #include "engine/audio/MusicManager.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/LoadingScreen.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/FakeAudioResources.h"
 #include "tests/support/ModePlay.h"
 
@@ -89,12 +90,13 @@ protected:
     }
 
     FakeAudioResources sounds;
+    AnimationFiles files;
     ModePlay play;
 };
 
 TEST_F(WorldModeFlow, FirstEntryRunsTheTutorialThenOpensTheWorldSelect)
 {
-    animation_testing::SetFrameCount(FIRST_TEXT, 4);
+    files.Write(FIRST_TEXT, 30);
     Game* game = play.game;
     // From the title menu's first item.
     game->state = TitleMenu;
@@ -115,7 +117,8 @@ TEST_F(WorldModeFlow, FirstEntryRunsTheTutorialThenOpensTheWorldSelect)
     // Decide does nothing while the text is still being typed.
     play.PressAndRelease(MODE_KEY_DOWN);
     EXPECT_EQ(game->modePhase, FIRST_PAGE);
-    AnimationLibrary::Instance()->Advance(FIRST_TEXT, 3);
+    ASSERT_FALSE(AnimationLibrary::Instance()->IsAtEnd(FIRST_TEXT));
+    for (int n = 0; n < 100 && !AnimationLibrary::Instance()->IsAtEnd(FIRST_TEXT); ++n) play.Tick();
     play.PressAndRelease(MODE_KEY_DOWN);
     EXPECT_EQ(game->modePhase, SECOND_PAGE);
     EXPECT_EQ(game->tutorialText, "TQ_チュートリアル2文章.pg8");
@@ -176,7 +179,7 @@ TEST_F(WorldModeFlow, LostTutorialStageGoesStraightToTheWorldSelect)
 // announced, replayed and stored, and gets the name entered after the run.
 TEST_F(WorldModeFlow, RecordsOnlyWhereBeaten)
 {
-    animation_testing::SetFrameCount(NEW_RECORD, 200);
+    files.Write(NEW_RECORD, 200);
     play.game->saveData.stageRecords[1 * 4 + 0].time = 40000;
     play.game->saveData.stageRecords[1 * 4 + 1].time = 60000;
     StartWorld(1);
