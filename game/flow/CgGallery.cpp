@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float FADE_STEP = 0.05f;
 constexpr std::uint32_t ANY_PIECE = 0xF0000000u;
 
 void PlaySound(const char* name) { SoundEffects::Instance()->Play(name); }
@@ -40,9 +39,9 @@ float GalleryCoverAlpha(std::uint32_t worldWord)
 
 CgGallery::CgGallery()
 {
-    head.cursor = WORLD_CENTRE_ENTRY;
+    head.cursor = TUTORIAL_ENTRY;
     head.tick = 0;
-    for (int i = 0; i < WORLD_ENTRIES; ++i) {
+    for (int i = 0; i < WORLD_SELECT_ENTRIES; ++i) {
         // Entries 0..7 are worlds 1..8, entry 8 the tutorial's map.
         ReadPieceTable(WorldMapFileName(i < 8 ? i : -1), pieceTables[i]);
     }
@@ -70,22 +69,6 @@ void CgGallery::Enter()
     MusicManager::Instance()->Play(MENU_MUSIC);
 }
 
-bool CgGallery::FadeIn()
-{
-    alpha -= FADE_STEP;
-    if (alpha >= 0.0f) return false;
-    alpha = 0.0f;
-    return true;
-}
-
-bool CgGallery::FadeOut()
-{
-    alpha += FADE_STEP;
-    if (alpha <= 1.0f) return false;
-    alpha = 1.0f;
-    return true;
-}
-
 int CgGallery::Update()
 {
     ++head.tick;
@@ -97,7 +80,7 @@ int CgGallery::Update()
     case 7:
     case 10:
     case 13:
-        if (FadeIn()) ++state;
+        if (FadeFromBlack(&alpha)) ++state;
         break;
     case 2: {
         bool opened = false;
@@ -120,13 +103,13 @@ int CgGallery::Update()
                 head.cursor += d;
                 PlaySound(MENU_MOVE_SOUND);
             }
-            head.cursor = ((head.cursor % WORLD_ENTRIES) + WORLD_ENTRIES) % WORLD_ENTRIES;
+            head.cursor = ((head.cursor % WORLD_SELECT_ENTRIES) + WORLD_SELECT_ENTRIES) % WORLD_SELECT_ENTRIES;
         }
         break;
     }
     case 3:
-        if (!FadeOut()) break;
-        if (head.cursor == WORLD_CENTRE_ENTRY) {
+        if (!FadeToBlack(&alpha)) break;
+        if (head.cursor == TUTORIAL_ENTRY) {
             if (head.flags & FLAG_TUTORIAL_CLEARED) centrePair = 0;
             else if (head.flags & FLAG_WORLD_MODE_COMPLETED) centrePair = 1;
             else if (head.flags & FLAG_MARATHON_COMPLETED) centrePair = 2;
@@ -143,16 +126,16 @@ int CgGallery::Update()
         break;
     case 6:
     case 12:
-        if (FadeOut()) ++state;
+        if (FadeToBlack(&alpha)) ++state;
         break;
     case 9:
-        if (FadeOut()) state = 1;
+        if (FadeToBlack(&alpha)) state = 1;
         break;
     case 15:
-        if (FadeOut()) state = NextCentrePair(centrePair, head.flags, &centrePair) ? 10 : 1;
+        if (FadeToBlack(&alpha)) state = NextCentrePair(centrePair, head.flags, &centrePair) ? 10 : 1;
         break;
     case 16:
-        if (FadeOut()) {
+        if (FadeToBlack(&alpha)) {
             MusicManager::Instance()->StopAll();
             state = 17;
             return 1;

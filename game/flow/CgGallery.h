@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/flow/WorldSelectHead.h"
+#include "game/flow/WorldSelectMenu.h"
 
 // The cover alpha of a progress word: 0.25, replaced by 0.75, 0.675, 0.5 and
 // 0 for bits 28, 29, 30 and 31 in turn (the last that applies wins).
@@ -33,13 +33,10 @@ public:
     float alpha = 0.0f;      // the black over the whole screen: 1 black
     // Per entry, the piece shown in the top-left, top-right, bottom-left and
     // bottom-right quarter.
-    std::int32_t pieceTables[WORLD_ENTRIES][4] = {};
+    std::int32_t pieceTables[WORLD_SELECT_ENTRIES][4] = {};
     std::int32_t centrePair = 0;  // 0 tutorial, 1 world-mode ending, 2 marathon ending
 
 private:
-    // One step of a fade towards clear or black; true on the tick it ends.
-    bool FadeIn();
-    bool FadeOut();
     void DrawGrid();
     void DrawPicture(bool second);
 };

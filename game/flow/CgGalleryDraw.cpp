@@ -27,20 +27,20 @@ std::string PictureName(int number, int kind)
 // Entries 0..7 show pictures 02..09, the centre's pairs 01, 10 and 11.
 int PictureNumber(int entry, std::int32_t centrePair)
 {
-    if (entry < WORLD_CENTRE_ENTRY) return entry + 2;
+    if (entry < TUTORIAL_ENTRY) return entry + 2;
     return centrePair == 1 ? 10 : centrePair == 2 ? 11 : 1;
 }
 
 std::string ThumbnailName(int entry)
 {
-    return entry == WORLD_CENTRE_ENTRY ? std::string("tq_cg0103b.png") : PictureName(entry + 2, 3);
+    return entry == TUTORIAL_ENTRY ? std::string("tq_cg0103b.png") : PictureName(entry + 2, 3);
 }
 
 }  // namespace
 
 void CgGallery::CoverQuadrant(int entry, std::int32_t piece, float halfWidth, float halfHeight, float coverAlpha)
 {
-    if (entry < 0 || entry >= WORLD_ENTRIES) return;
+    if (entry < 0 || entry >= WORLD_SELECT_ENTRIES) return;
     int quarter = -1;
     for (int q = 0; q < 4; ++q) {
         if (pieceTables[entry][q] == piece) quarter = q;  // the last match wins
@@ -58,25 +58,25 @@ void CgGallery::DrawGrid()
     animations->DrawFrame(GRID_BACKGROUND_ANIMATION, head.tick, nullptr, 1.0f);
     animations->DrawFrame(GRID_ARROWS_ANIMATION, head.tick, nullptr, 1.0f);
     TextureManager* textures = TextureManager::Instance();
-    for (int i = 0; i < WORLD_ENTRIES; ++i) {
-        const WorldPlace& p = WORLD_PLACES[i];
-        const RectF place{p.x, p.y, p.x + WORLD_PLACE_WIDTH, p.y + WORLD_PLACE_HEIGHT};
+    for (int i = 0; i < WORLD_SELECT_ENTRIES; ++i) {
+        const RingPlace& p = WORLD_RING_PLACES[i];
+        const RectF place{p.x, p.y, p.x + RING_PLACE_WIDTH, p.y + RING_PLACE_HEIGHT};
         const TextureEntry* thumbnail = nullptr;
         if ((head.worldWords[i] & ANY_PIECE) != 0) thumbnail = textures->GetByString(ThumbnailName(i));
         if (thumbnail == nullptr) thumbnail = textures->Get(LOCKED_THUMBNAIL);
         DrawWholeImage(thumbnail, place, 1.0f);
     }
-    const int cursor = head.cursor >= 0 && head.cursor < WORLD_ENTRIES ? head.cursor : 0;
-    const WorldPlace& c = WORLD_PLACES[cursor];
-    const ScreenOffset offset{c.x + WORLD_PLACE_WIDTH / 2 - 400.0f, c.y + WORLD_PLACE_HEIGHT / 2 - 300.0f};
+    const int cursor = head.cursor >= 0 && head.cursor < WORLD_SELECT_ENTRIES ? head.cursor : 0;
+    const RingPlace& c = WORLD_RING_PLACES[cursor];
+    const ScreenOffset offset{c.x + RING_PLACE_WIDTH / 2 - 400.0f, c.y + RING_PLACE_HEIGHT / 2 - 300.0f};
     animations->DrawFrame(GRID_CURSOR_ANIMATION, head.tick, &offset, 1.0f);
 }
 
 void CgGallery::DrawPicture(bool second)
 {
     const bool centre = state >= 10;
-    const int entry = centre ? WORLD_CENTRE_ENTRY : head.cursor;
-    if (entry < 0 || entry >= WORLD_ENTRIES) return;
+    const int entry = centre ? TUTORIAL_ENTRY : head.cursor;
+    if (entry < 0 || entry >= WORLD_SELECT_ENTRIES) return;
     const TextureEntry* picture =
         TextureManager::Instance()->GetByString(PictureName(PictureNumber(entry, centrePair), second ? 2 : 1));
     if (picture == nullptr) return;

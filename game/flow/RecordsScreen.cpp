@@ -5,7 +5,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/MenuImage.h"
-#include "game/flow/NameGlyph.h"
+#include "game/flow/NameEntryScreen.h"
 #include "game/flow/RecordsLayout.h"
 
 namespace {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr float FADE_STEP = 0.05f;
-
 void PlaySound(const char* name) { SoundEffects::Instance()->Play(name); }
 
 // x modulo n, made non-negative.
@@ -36,9 +34,8 @@ int GameConfig::Update()
     Controls* controls = Controls::Instance();
     switch (screenState) {
     case 1:
-        alpha += FADE_STEP;
-        if (alpha > 1.0f) {
-            alpha = 1.0f;
+        // The screen's own opacity: it rises as the black fades away.
+        if (FadeToBlack(&alpha)) {
             screenState = 2;
             item = 1;
             MusicManager::Instance()->Play(MENU_MUSIC);
@@ -77,9 +74,7 @@ int GameConfig::Update()
         break;
     }
     case 3:
-        alpha -= FADE_STEP;
-        if (alpha < 0.0f) {
-            alpha = 0.0f;
+        if (FadeFromBlack(&alpha)) {
             MusicManager::Instance()->StopAll();
             return 1;
         }

@@ -10,7 +10,7 @@
 #include "game/play/StageMap.h"
 #include "game/play/WorldMapFile.h"
 #include "tests/game/flow/MenuDrawing.h"
-#include "tests/game/flow/MenuInput.h"
+#include "tests/game/flow/MenuTicks.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST(GalleryPieces, ADamagedMapLeavesItsWorldAtZero)
     damaged.resize(2000);
     WriteAll(folder.Path() / WorldMapFileName(2), damaged);
     const Game* game = Game::Instance();
-    for (int entry = 0; entry < WORLD_ENTRIES; ++entry) {
+    for (int entry = 0; entry < WORLD_SELECT_ENTRIES; ++entry) {
         const std::int32_t first = entry == 2 ? 0 : (entry == 8 ? 1 : entry + 2);
         EXPECT_EQ(game->gallery.pieceTables[entry][0], first) << entry;
         EXPECT_EQ(game->gallery.pieceTables[entry][3], entry == 2 ? 0 : 3) << entry;
@@ -145,11 +145,11 @@ TEST(GalleryCovers, AlphaByProgressBits)
     for (const auto& [word, alpha] : cases) EXPECT_EQ(GalleryCoverAlpha(word), alpha) << std::hex << word;
 }
 
-class GalleryTest : public MenuInputTest {
+class GalleryTest : public MenuTickTest {
 protected:
     void SetUp() override
     {
-        MenuInputTest::SetUp();
+        MenuTickTest::SetUp();
         gallery.Enter();
         Heard();
     }

@@ -2,7 +2,7 @@
 // displays, the row fades, and pages, ranking and menu drawn for real.
 #include <cstring>
 
-#include "game/flow/NameGlyph.h"
+#include "game/flow/NameEntryScreen.h"
 #include "game/flow/RecordsLayout.h"
 #include "tests/game/flow/MenuDrawing.h"
 
@@ -67,14 +67,6 @@ TEST(RecordsLayout, RowFadesInAndOut)
     const std::pair<std::int32_t, int> pages[] = {{0, 0},     {5999, 0},  {6000, 2},  {12000, 4},
                                                   {18000, 6}, {24000, 6}, {30000, 6}, {-6000, 0}};
     for (const auto& [t, world] : pages) EXPECT_EQ(RecordsPageFirstWorld(t), world) << t;
-}
-
-TEST(NameGlyphs, ImageNamesByCode)
-{
-    const std::pair<std::uint32_t, const char*> cases[] = {
-        {0, ""}, {1, "x0021.png"}, {33, "x0041.png"}, {94, "x007e.png"}, {95, "x007f.png"}, {96, ""}, {0xFFFFFFFFu, ""},
-    };
-    for (const auto& [code, name] : cases) EXPECT_EQ(NameGlyphImageName(code), name) << code;
 }
 
 class RecordsDrawingTest : public MenuDrawingTest {

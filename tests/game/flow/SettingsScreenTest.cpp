@@ -1,16 +1,16 @@
 // The settings screen's ticks: fades, the item and option cursors, the decide
 // rule, and what each item's options do to the settings word.
-#include "tests/game/flow/MenuInput.h"
+#include "tests/game/flow/MenuTicks.h"
 
 #include "game/flow/SettingsItems.h"
 
 namespace {
 
-class SettingsScreenTest : public MenuInputTest {
+class SettingsScreenTest : public MenuTickTest {
 protected:
     void SetUp() override
     {
-        MenuInputTest::SetUp();
+        MenuTickTest::SetUp();
         config = GameConfig::Instance();
         config->ResetScreen();
     }

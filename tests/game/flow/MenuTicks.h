@@ -17,6 +17,7 @@
 #include "platform/win32/Win32Testing.h"
 #include "tests/fixtures/SoundFiles.h"
 #include "tests/support/FakeAudioResources.h"
+#include "tests/support/KeyInput.h"
 #include "tests/support/MixCapture.h"
 
 constexpr int MOUSE_LEFT_BUTTON = 0x1000;
@@ -38,7 +39,7 @@ inline std::ostream& operator<<(std::ostream& out, const MenuSounds& s)
     return out << "{move " << s.move << ", decide " << s.decide << ", cancel " << s.cancel << "}";
 }
 
-class MenuInputTest : public ::testing::Test {
+class MenuTickTest : public ::testing::Test {
 protected:
     static constexpr int MOVE_LEVEL = 100;
     static constexpr int DECIDE_LEVEL = 1000;
@@ -54,16 +55,10 @@ protected:
         audio.Add(MENU_DECIDE_SOUND, wav(DECIDE_LEVEL));
         audio.Add(MENU_CANCEL_SOUND, wav(CANCEL_LEVEL));
         SoundEffects::Instance()->Init(nullptr);
-        platform_testing::ClearKeyboard();
-        Controls::Instance()->Init(nullptr);
     }
     void TearDown() override
     {
-        MusicManager::Instance()->StopAll();
-        MusicManager::DestroyInstance();
-        SoundEffects::Instance()->Shutdown();
         Game::DestroyInstance();
-        Controls::DestroyInstance();
         GameConfig::DestroyInstance();
     }
 
@@ -83,4 +78,5 @@ protected:
     }
 
     FakeAudioResources audio;
+    MenuInput input;  // controls, and the audio let go at the end
 };

@@ -7,7 +7,7 @@
 
 void HoldInputs(const std::vector<int>& inputs)
 {
-    constexpr int MOUSE_LEFT_BUTTON = 0x1000;  // as in MenuInput.h
+    constexpr int MOUSE_LEFT_BUTTON = 0x1000;  // as in MenuTicks.h
     platform_testing::ClearKeyboard();
     for (int b = 0; b < 3; ++b) platform_testing::InjectMouseButton(b, false);
     for (int input : inputs) {
