@@ -6,9 +6,11 @@
 
 int main()
 {
-    // VSK_TRACE=1 reports each step of the shut-down on stderr.
+    // VSK_TRACE=1 reports each change of the game's state and each step of
+    // the shut-down on stderr.
     if (std::getenv("VSK_TRACE") != nullptr) {
         Shell().trace = [](const char* step) { std::fprintf(stderr, "shutdown: %s\n", step); };
+        Shell().stateTrace = [](std::int32_t state) { std::fprintf(stderr, "state: %d\n", static_cast<int>(state)); };
     }
     return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -17,6 +17,8 @@ struct ShellState {
     bool shutDown = false;
     // Told each step of the shut-down, for tests and VSK_TRACE runs.
     std::function<void(const char* step)> trace;
+    // Told the game's new state whenever a frame step changed it (VSK_TRACE runs).
+    std::function<void(std::int32_t state)> stateTrace;
 };
 
 ShellState& Shell();

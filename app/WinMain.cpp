@@ -68,7 +68,10 @@ LoopAction RunMessageLoopOnce(int* exitCode)
     // In full screen the game stands still while inactive; started in a
     // window it keeps stepping, paused.
     if (!shell.shutDown && (shell.active != 0 || shell.startedWindowed != 0)) {
-        if (Game::Instance()->Step() == 0) PostMessageA(shell.mainWindow, WM_DESTROY, 0, 0);
+        Game* game = Game::Instance();
+        const std::int32_t before = game->state;
+        if (game->Step() == 0) PostMessageA(shell.mainWindow, WM_DESTROY, 0, 0);
+        if (shell.stateTrace && game->state != before) shell.stateTrace(game->state);
         return LoopAction::Stepped;
     }
     WaitMessage();

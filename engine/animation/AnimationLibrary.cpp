@@ -1,16 +1,18 @@
 #include "engine/animation/AnimationLibrary.h"
 
-#include <algorithm>
-
 namespace {
-AnimationLibrary* g_animationLibrary = nullptr;
-}  // namespace
 
-std::int32_t AnimationLibrary::FramesOf(const std::string& name) const
+AnimationLibrary* g_animationLibrary = nullptr;
+
+// |frame| modulo the count, in 64 bits so that no frame number is out of reach.
+std::int32_t Reduce(std::int32_t frame, std::int32_t count)
 {
-    const auto it = testFrameCounts_.find(name);
-    return it == testFrameCounts_.end() ? 0 : it->second;
+    if (count <= 0) return frame;
+    const std::int64_t magnitude = frame < 0 ? -static_cast<std::int64_t>(frame) : frame;
+    return static_cast<std::int32_t>(magnitude % count);
 }
+
+}  // namespace
 
 AnimationLibrary* AnimationLibrary::Instance()
 {
@@ -24,80 +26,74 @@ void AnimationLibrary::DestroyInstance()
     g_animationLibrary = nullptr;
 }
 
-AnimationLibrary::Animation& AnimationLibrary::Get(const std::string& name)
+void AnimationLibrary::Load(const std::string& name)
 {
-    const auto [it, loaded] = animations_.try_emplace(name);
-    if (loaded) it->second.frameCount = FramesOf(name);
-    return it->second;
+    // The new one is loaded before any old one goes, so that images both
+    // hold stay in the cache.
+    auto animation = std::make_unique<LayeredAnimation>();
+    animation->Load(name);
+    animations_[name] = std::move(animation);
 }
 
-void AnimationLibrary::Load(const std::string& name) { animations_[name] = Animation{0, FramesOf(name), 0}; }
-
-void AnimationLibrary::Start(const std::string& name)
+LayeredAnimation& AnimationLibrary::Get(const std::string& name)
 {
-    Animation& a = Get(name);
-    a.currentFrame = 0;
-    a.loop = 0;
+    const auto found = animations_.find(name);
+    if (found == animations_.end() || !found->second) Load(name);
+    return *animations_[name];
 }
 
+void AnimationLibrary::Start(const std::string& name) { Get(name).Start(0); }
 void AnimationLibrary::Stop(const std::string& name) { Get(name).currentFrame = -1; }
-void AnimationLibrary::SkipIntro(const std::string& name) { Get(name); }
+void AnimationLibrary::SkipIntro(const std::string& name) { Get(name).introPending = 0; }
 void AnimationLibrary::SetLoop(const std::string& name, std::int32_t loop) { Get(name).loop = loop; }
+std::int32_t AnimationLibrary::IsAtEnd(const std::string& name) { return Get(name).IsAtEnd(); }
 
-std::int32_t AnimationLibrary::IsAtEnd(const std::string& name)
+const AnimationFrame* AnimationLibrary::GetFrame(const std::string& name, std::int32_t index)
 {
-    const Animation& a = Get(name);
-    return a.currentFrame + 1 >= a.frameCount ? 1 : 0;
+    return Get(name).GetFrame(index);
 }
 
-void AnimationLibrary::Advance(const std::string& name, std::int32_t frames)
+void AnimationLibrary::Advance(const std::string& name, std::int32_t frames) { Get(name).Advance(frames); }
+void AnimationLibrary::RunScript(const std::string& name) { Get(name).RunScript(); }
+void AnimationLibrary::StepShown(const std::string& name) { Get(name).StepShown(); }
+void AnimationLibrary::DrawScript(const std::string& name) { Get(name).DrawScript(); }
+
+void AnimationLibrary::DrawCurrent(const std::string& name, const ScreenOffset* offset, float alpha)
 {
-    Animation& a = Get(name);
-    a.currentFrame = std::min(a.currentFrame + frames, std::max(a.frameCount - 1, 0));
+    Get(name).DrawCurrent(alpha, offset);
 }
 
-const AnimationFrame* AnimationLibrary::GetFrame(const std::string& name, std::int32_t)
+void AnimationLibrary::DrawFrame(const std::string& name, std::int32_t frame, const ScreenOffset* offset, float alpha)
 {
-    static const AnimationFrame empty = {};
-    Get(name);
-    return &empty;
+    LayeredAnimation& animation = Get(name);
+    animation.DrawFrame(Reduce(frame, animation.frameCount), alpha, offset);
 }
 
-void AnimationLibrary::RunScript(const std::string& name) { Get(name); }
-void AnimationLibrary::StepShown(const std::string& name) { Get(name); }
-void AnimationLibrary::DrawScript(const std::string& name) { Get(name); }
+void AnimationLibrary::DrawFrameRotated(const std::string& name, std::int32_t frame, std::int32_t angle,
+                                        const ScreenOffset* offset, float alpha)
+{
+    LayeredAnimation& animation = Get(name);
+    animation.DrawFrameRotated(Reduce(frame, animation.frameCount), angle, alpha, offset);
+}
+
+std::int32_t AnimationLibrary::DrawFrame3D(const std::string& name, std::int32_t frame, const WorldOffset* offset,
+                                           float alpha)
+{
+    LayeredAnimation& animation = Get(name);
+    return animation.DrawFrame3D(Reduce(frame, animation.frameCount), alpha, offset);
+}
 
 std::int32_t AnimationLibrary::CurrentFrame(const std::string& name) { return Get(name).currentFrame; }
 std::int32_t AnimationLibrary::FrameCount(const std::string& name) { return Get(name).frameCount; }
-void AnimationLibrary::DrawCurrent(const std::string& name, const ScreenOffset*, float) { Get(name); }
-void AnimationLibrary::DrawFrame(const std::string& name, std::int32_t, const ScreenOffset*, float) { Get(name); }
-void AnimationLibrary::DrawFrameRotated(const std::string& name, std::int32_t, std::int32_t, const ScreenOffset*, float)
-{
-    Get(name);
-}
 
-std::int32_t AnimationLibrary::DrawFrame3D(const std::string& name, std::int32_t frame, const WorldOffset*, float)
-{
-    const std::int32_t count = Get(name).frameCount;
-    return frame + 1 >= count ? 0 : frame + 1;
-}
 void AnimationLibrary::Unload(const std::string& name) { animations_.erase(name); }
 
 void AnimationLibrary::ReleaseAll()
 {
-    for (auto& [name, animation] : animations_) animation = Animation{0, FramesOf(name), 0};
+    for (auto& entry : animations_) entry.second.reset();
 }
 
-void AnimationLibrary::ReloadAll() { ReleaseAll(); }
-
-namespace animation_testing {
-
-void SetFrameCount(const std::string& name, std::int32_t frames)
+void AnimationLibrary::ReloadAll()
 {
-    AnimationLibrary* library = AnimationLibrary::Instance();
-    library->testFrameCounts_[name] = frames;
-    const auto it = library->animations_.find(name);
-    if (it != library->animations_.end()) it->second.frameCount = frames;
+    for (const auto& entry : animations_) Load(entry.first);
 }
-
-}  // namespace animation_testing

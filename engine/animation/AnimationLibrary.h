@@ -3,20 +3,19 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/animation/AnimationRecords.h"
-
-namespace animation_testing {
-void SetFrameCount(const std::string& name, std::int32_t frames);
-}
+#include "engine/animation/LayeredAnimation.h"
 
 class AnimationLibrary {
 public:
     static AnimationLibrary* Instance();
     static void DestroyInstance();
 
-    // Every operation but Unload loads a name it has not seen first.
+    // Every operation but Unload loads a name it has not seen first. A name
+    // whose file is missing or damaged stays, empty, and is not read again.
     void Load(const std::string& name);
     void Start(const std::string& name);
     void Stop(const std::string& name);
@@ -40,28 +39,14 @@ public:
     std::int32_t CurrentFrame(const std::string& name);
     std::int32_t FrameCount(const std::string& name);
     void Unload(const std::string& name);
+    // Before a device reset: every animation goes, its name stays.
     void ReleaseAll();
+    // After it: every name is loaded again, in name order.
     void ReloadAll();
 
 private:
-    // Until the .pg8 reader is in, an animation has no frames: it draws
-    // nothing and always stands at its end.
-    struct Animation {
-        std::int32_t currentFrame = 0;
-        std::int32_t frameCount = 0;
-        std::int32_t loop = 0;
-    };
     AnimationLibrary() = default;
-    Animation& Get(const std::string& name);
-    std::int32_t FramesOf(const std::string& name) const;
-    std::map<std::string, Animation> animations_;
-    std::map<std::string, std::int32_t> testFrameCounts_;
-    friend void animation_testing::SetFrameCount(const std::string& name, std::int32_t frames);
-};
+    LayeredAnimation& Get(const std::string& name);
 
-namespace animation_testing {
-// Until the .pg8 reader is in, every animation is empty; a test can give a
-// name frames, as if its file held that many. Applies to the name from now
-// on, loaded already or not, until the library is destroyed.
-void SetFrameCount(const std::string& name, std::int32_t frames);
-}  // namespace animation_testing
+    std::map<std::string, std::unique_ptr<LayeredAnimation>> animations_;
+};

@@ -81,3 +81,18 @@ struct WorldOffset {
     float y;
     float z;
 };
+
+// Limits a file cannot push past: a resource decodes to at most this many
+// bytes, an animation holds at most this many frames.
+constexpr std::uint32_t ANIMATION_MAX_RESOURCE_SIZE = 64u << 20;
+constexpr std::uint32_t ANIMATION_MAX_FRAMES = 1u << 20;
+
+// Opacity words outside 0..100 (every word with the pivot flag among them)
+// are masked, not clamped, when a file is read: 150 becomes 4, the flag with
+// 80 the flag with 64. Stored files rely on it.
+constexpr std::uint32_t ALPHA_LOAD_MASK = 0x80000064u;
+inline std::uint32_t NormaliseLayerAlpha(std::uint32_t word)
+{
+    const auto value = static_cast<std::int32_t>(word);
+    return value < 0 || value > 100 ? word & ALPHA_LOAD_MASK : word;
+}

@@ -1,9 +1,31 @@
 // The .pa8 prompt overlays by file name.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-struct OverlayAnimation;
+#include "engine/animation/OverlayRecords.h"
+
+// One overlay file as loaded. A file that could not be read, or is damaged,
+// stays as a record that is not usable, so that it is not read again.
+struct OverlayAnimation {
+    std::int32_t playing = 0;
+    std::int32_t loop = 0;          // nothing sets it
+    std::int32_t releaseAtEnd = 0;  // nothing sets it
+    std::string name;
+    std::uint32_t frameCount = 0;
+    std::int32_t currentFrame = 0;
+    std::int32_t imageCount = 0;
+    std::unique_ptr<OverlayFrame[]> frames;
+    // Each layer's image name as UTF-8, frame by frame; empty: nothing drawn.
+    std::vector<std::string> layerImages;
+    // The image table as read (kept, never drawn from).
+    std::vector<unsigned char> imageTable;
+    bool usable = false;
+};
 
 class OverlayAnimationLibrary {
 public:
@@ -24,4 +46,10 @@ public:
 
 private:
     OverlayAnimationLibrary() = default;
+
+    std::map<std::string, OverlayAnimation> overlays_;
 };
+
+// Parses .pa8 file bytes into the record; false (the record unusable) when
+// the file is too short for its header, image table and frames, or has no frames.
+bool ReadOverlay(const unsigned char* bytes, std::size_t size, OverlayAnimation* overlay);

@@ -36,3 +36,6 @@ struct OverlayFrame {
     OverlayLayer layers[OVERLAY_LAYERS];
 };
 static_assert(sizeof(OverlayFrame) == 3388);
+
+// The most frames an overlay may hold, whatever its file claims.
+constexpr std::uint32_t OVERLAY_MAX_FRAMES = 1u << 16;

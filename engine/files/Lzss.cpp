@@ -113,14 +113,18 @@ std::size_t DecodeLzss(const unsigned char* src, std::size_t srcSize, unsigned c
 }
 
 unsigned char* UnpackLzss(const unsigned char* source, std::uint32_t unpackedSize, std::uint32_t packedSize,
-                          std::size_t sourceAvailable, int* decodedSize)
+                          std::size_t sourceAvailable, int* decodedSize, int* size)
 {
     const std::size_t streamSize = source == nullptr ? 0 : std::min<std::size_t>(packedSize, sourceAvailable);
-    if (unpackedSize > INT_MAX || unpackedSize > LzssMaxOutput(streamSize)) return nullptr;
-    unsigned char* result = new (std::nothrow) unsigned char[unpackedSize];
+    // No more room than the stream can fill, so a damaged size asks for no
+    // huge buffer; and no more than an int can report.
+    const std::size_t length = static_cast<std::size_t>(
+        std::min({std::uint64_t{unpackedSize}, LzssMaxOutput(streamSize), std::uint64_t{INT_MAX}}));
+    unsigned char* result = new (std::nothrow) unsigned char[length + 1];
     if (result == nullptr) return nullptr;
-    const std::size_t produced = DecodeLzss(source, streamSize, result, unpackedSize);
-    std::memset(result + produced, 0, unpackedSize - produced);
+    const std::size_t produced = streamSize == 0 ? 0 : DecodeLzss(source, streamSize, result, length);
+    std::memset(result + produced, 0, length + 1 - produced);
     if (decodedSize != nullptr) *decodedSize = static_cast<int>(produced);
+    if (size != nullptr) *size = static_cast<int>(length);
     return result;
 }

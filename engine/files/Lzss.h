@@ -22,11 +22,13 @@ std::uint64_t LzssMaxOutput(std::uint64_t streamSize);
 // callers that keep the whole buffer clear them.
 std::size_t DecodeLzss(const unsigned char* src, std::size_t srcSize, unsigned char* out, std::size_t outSize);
 
-// A new buffer (delete[]) of exactly unpackedSize bytes holding the decoded
-// stream of packedSize bytes at source; only the sourceAvailable bytes actually
-// there are read, and a short decode leaves the rest of the buffer zero.
-// Null when unpackedSize is more than those bytes can decode to (a damaged
-// size) or above INT_MAX. decodedSize, if given, receives the bytes produced.
+// The one rule for a stream that may be shorter than it claims: decodes what
+// is there into a new buffer (delete[]) of the stated unpackedSize, capped by
+// what the stream can produce and by INT_MAX, with the rest zero-filled (and
+// one zero byte past the end). Only the sourceAvailable bytes actually there
+// are read. decodedSize, if given, receives the bytes the stream produced and
+// size the buffer's length (unpackedSize when the stream is whole); the caller
+// decides what a short result means. Null only when memory runs out.
 // Keeps no state outside its own frame: safe on any thread.
 unsigned char* UnpackLzss(const unsigned char* source, std::uint32_t unpackedSize, std::uint32_t packedSize,
-                          std::size_t sourceAvailable, int* decodedSize = nullptr);
+                          std::size_t sourceAvailable, int* decodedSize = nullptr, int* size = nullptr);

@@ -25,26 +25,11 @@ std::string JoinPath(const char* folder, const std::string& name)
 unsigned char* UnpackPackedFile(const unsigned char* file, std::size_t fileSize, int* decodedSize)
 {
     // A file shorter than its header holds no stream: it decodes to nothing.
-    std::uint64_t unpacked = 0;
-    std::uint64_t packed = 0;
-    if (fileSize >= PACKED_HEADER_SIZE) {
-        PackedFileHeader stored;
-        std::memcpy(&stored, file, sizeof(stored));
-        unpacked = stored.unpackedSize;
-        packed = std::min<std::uint64_t>(stored.packedSize, fileSize - PACKED_HEADER_SIZE);
-    }
-    // No more room than the stream can fill, so a damaged size asks for no
-    // huge buffer; and no more than the decoded length can report.
-    const std::size_t length =
-        static_cast<std::size_t>(std::min({unpacked, LzssMaxOutput(packed), std::uint64_t{INT_MAX}}));
-    unsigned char* result = new (std::nothrow) unsigned char[length + 1];
-    if (result == nullptr) return nullptr;
-    const std::size_t produced = packed == 0 ? 0
-                                             : DecodeLzss(file + PACKED_HEADER_SIZE, static_cast<std::size_t>(packed),
-                                                          result, length);
-    std::memset(result + produced, 0, length + 1 - produced);
-    if (decodedSize != nullptr) *decodedSize = static_cast<int>(produced);
-    return result;
+    if (fileSize < PACKED_HEADER_SIZE) return UnpackLzss(nullptr, 0, 0, 0, decodedSize);
+    PackedFileHeader stored;
+    std::memcpy(&stored, file, sizeof(stored));
+    return UnpackLzss(file + PACKED_HEADER_SIZE, stored.unpackedSize, stored.packedSize, fileSize - PACKED_HEADER_SIZE,
+                      decodedSize);
 }
 
 PackedFile* PackedFile::Instance()

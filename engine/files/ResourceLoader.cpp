@@ -131,16 +131,16 @@ Lookup LoadFromArchive(const std::string& path, const std::string& name, unsigne
     const std::uint32_t unpacked = U32At(dataHeader + ARCHIVE_UNPACKED_FIELD);
     const std::uint32_t packed = U32At(dataHeader + ARCHIVE_PACKED_FIELD);
     const std::uint64_t there = std::min<std::uint64_t>(packed, archiveSize - offset - ARCHIVE_DATA_HEADER_SIZE);
-    if (unpacked > INT_MAX || unpacked > LzssMaxOutput(there)) return Lookup::NotHere;
 
     std::unique_ptr<unsigned char[]> stream(new (std::nothrow) unsigned char[there + 1]);
     if (!stream) return Lookup::NotHere;
     const std::size_t got = std::fread(stream.get(), 1, there, f.get());
     int decoded = 0;
-    unsigned char* bytes = UnpackLzss(stream.get(), unpacked, packed, got, &decoded);
+    int length = 0;
+    unsigned char* bytes = UnpackLzss(stream.get(), unpacked, packed, got, &decoded, &length);
     if (bytes == nullptr) return Lookup::NotHere;
     *result = bytes;
-    if (size != nullptr) *size = static_cast<int>(unpacked);
+    if (size != nullptr) *size = length;
     if (decodedSize != nullptr) *decodedSize = decoded;
     return Lookup::Found;
 }

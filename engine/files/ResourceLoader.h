@@ -12,9 +12,11 @@ public:
     static void DestroyInstance();
 
     // The resource's bytes (the caller frees them with delete[]), or null with
-    // size left alone. size receives the buffer's length. decodedSize, if
-    // given, receives how many of them an archive entry's stream produced (a
-    // damaged entry gives fewer; the rest are zero); for a loose file, all.
+    // size left alone. size receives the buffer's length: a loose file's size,
+    // or an entry's stated size capped by what its stream can produce
+    // (UnpackLzss). decodedSize, if given, receives how many of them an entry's
+    // stream produced (a damaged entry gives fewer; the rest are zero); for a
+    // loose file, all.
     unsigned char* Load(const std::string& name, int* size, int* decodedSize = nullptr);
 
 private:

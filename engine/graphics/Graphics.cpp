@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/animation/AnimationLibrary.h"
+#include "engine/graphics/LowResolution.h"
 #include "engine/graphics/TextureManager.h"
-#include "game/flow/GameConfig.h"
 #include "platform/d3dx/D3DX8.h"
 #include "platform/win32/Win32.h"
 
@@ -94,7 +94,7 @@ int Graphics::FindDisplayMode(UINT width, UINT height, D3DFORMAT format)
 // The first size of the current list the adapter offers.
 int Graphics::SearchModes()
 {
-    const bool low = GameConfig::Instance()->TestFlags(CONFIG_LOW_RESOLUTION) != 0;
+    const bool low = LowResolutionMode() != 0;
     const ModeSize* sizes = low ? LOW_RESOLUTION_MODES : NORMAL_MODES;
     const size_t count = low ? std::size(LOW_RESOLUTION_MODES) : std::size(NORMAL_MODES);
     for (size_t i = 0; i < count; ++i) {

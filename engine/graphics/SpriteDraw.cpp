@@ -1,10 +1,10 @@
 // The nine sprite draws. They share the steps of SpriteMath.h and differ in
 // their arguments, alpha, pivot, what the low-resolution mode scales, and how
 // they submit.
+#include "engine/graphics/LowResolution.h"
 #include "engine/graphics/SpriteMath.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/graphics/TextureManager.h"
-#include "game/flow/GameConfig.h"
 #include "platform/d3dx/D3DX8.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr float SCREEN_CENTRE_X = 400.0f;
 constexpr float SCREEN_CENTRE_Y = 300.0f;
 constexpr float HUNDREDTH = 0.01f;
 
-bool LowResolution() { return GameConfig::Instance()->TestFlags(CONFIG_LOW_RESOLUTION) != 0; }
+bool LowResolution() { return LowResolutionMode() != 0; }
 
 RectF Scaled(RectF r, float s)
 {

@@ -5,7 +5,7 @@
 #include "engine/files/ResourceLoader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageSize.h"
-#include "game/flow/GameConfig.h"
+#include "engine/graphics/LowResolution.h"
 #include "platform/d3dx/D3DX8.h"
 
 namespace {
@@ -15,7 +15,7 @@ TextureManager* g_textureManager = nullptr;
 constexpr DWORD HALVING_FILTER = D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER;
 constexpr DWORD ANIMATION_PRIORITY = 15;
 
-bool LowResolution() { return GameConfig::Instance()->TestFlags(CONFIG_LOW_RESOLUTION) != 0; }
+bool LowResolution() { return LowResolutionMode() != 0; }
 
 void ReleaseTiles(TextureEntry& entry)
 {

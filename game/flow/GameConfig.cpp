@@ -2,6 +2,7 @@
 
 #include "engine/audio/MusicManager.h"
 #include "engine/audio/SoundEffects.h"
+#include "engine/graphics/LowResolution.h"
 #include "game/flow/Game.h"
 
 namespace {
@@ -37,4 +38,7 @@ void GameConfig::Apply()
     if (settingsWord & CONFIG_MUSIC_OFF) MusicManager::Instance()->DisableMusic();
     else MusicManager::Instance()->EnableMusic();
     SoundEffects::Instance()->SetEnabled((settingsWord & CONFIG_SOUND_OFF) ? 0 : 1);
+    // The graphics side reads the low-resolution bit from here on; the display
+    // changes only when the device is made or Graphics::ChangeResolution runs.
+    SetLowResolutionMode((settingsWord & CONFIG_LOW_RESOLUTION) ? 1 : 0);
 }

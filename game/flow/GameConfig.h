@@ -27,7 +27,8 @@ public:
     void UnlockExtras() { settingsWord |= CONFIG_EXTRAS_UNLOCKED; }
     // Fresh save data; the low-resolution bit survives. The caller applies the word.
     void ResetData();
-    // Music off and sound off take effect at once.
+    // Music off and sound off take effect at once; the low-resolution bit is
+    // handed to the graphics side. Call it after every change of the word.
     void Apply();
 
     // The settings screen.

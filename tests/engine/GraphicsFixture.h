@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/LowResolution.h"
 #include "engine/graphics/TextureManager.h"
-#include "game/flow/GameConfig.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/win32/Win32Testing.h"
 #include "tests/support/DrawingWindow.h"
@@ -23,13 +23,13 @@ protected:
         Graphics::Instance()->Shutdown();
         EXPECT_EQ(g_device, nullptr);
         EXPECT_EQ(platform_testing::LiveResourceCount(), 0);
-        GameConfig::DestroyInstance();
+        SetLowResolutionMode(0);
     }
 
     // Creates the device in a window; the low-resolution setting first if asked.
     HRESULT Create(bool lowResolution = false, std::uint32_t windowed = 1)
     {
-        if (lowResolution) GameConfig::Instance()->settingsWord |= CONFIG_LOW_RESOLUTION;
+        SetLowResolutionMode(lowResolution ? 1 : 0);
         graphics = Graphics::Instance();
         const HRESULT hr = graphics->Create(DrawingWindow(), windowed);
         graphics->sprites.drawEnabled = 1;

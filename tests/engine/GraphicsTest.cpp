@@ -25,7 +25,7 @@ TEST_F(GraphicsTest, ModeSearchTakesTheFirstOfferedSizeOfTheList)
     };
     for (const Case& c : cases) {
         platform_testing::SetAdapterModes(c.modes);
-        GameConfig::Instance()->settingsWord = c.lowResolution ? CONFIG_LOW_RESOLUTION : 0;
+        SetLowResolutionMode(c.lowResolution ? 1 : 0);
         Graphics* g = Graphics::Instance();
         ASSERT_EQ(g->Create(DrawingWindow(), 1), 0);
         EXPECT_EQ(g->displayMode.Width, c.width);
@@ -143,7 +143,7 @@ TEST_F(GraphicsTest, FailedResetEndsTheProgramInOrderAndDrawsNothingMore)
 TEST_F(GraphicsTest, ResolutionChangeResetsToTheNewList)
 {
     ASSERT_EQ(Create(), 0);
-    GameConfig::Instance()->settingsWord |= CONFIG_LOW_RESOLUTION;
+    SetLowResolutionMode(1);
     graphics->ChangeResolution();
     ASSERT_NE(g_device, nullptr);
     EXPECT_EQ(graphics->displayMode.Width, 400u);
@@ -156,7 +156,7 @@ TEST_F(GraphicsTest, ResolutionChangeResetsToTheNewList)
     EXPECT_EQ(desc.Width, 400u);
     EXPECT_NE(graphics->renderTargetTexture, nullptr);
     EXPECT_EQ(graphics->Present(), 1);
-    GameConfig::Instance()->settingsWord &= ~CONFIG_LOW_RESOLUTION;
+    SetLowResolutionMode(0);
     graphics->ChangeResolution();
     EXPECT_EQ(graphics->displayMode.Width, 800u);
 }
@@ -165,7 +165,7 @@ TEST_F(GraphicsTest, ResolutionChangeWithoutAnOfferedModeChangesNothing)
 {
     platform_testing::SetAdapterModes({{400, 300}});
     ASSERT_EQ(Create(true), 0);
-    GameConfig::Instance()->settingsWord &= ~CONFIG_LOW_RESOLUTION;
+    SetLowResolutionMode(0);
     graphics->ChangeResolution();
     EXPECT_EQ(graphics->displayMode.Width, 400u);
     EXPECT_EQ(graphics->CheckDevice(), 1);

@@ -114,7 +114,7 @@ TEST_F(Sprites, CornersOfTheScreenDraws)
 TEST_F(Sprites, LowResolutionScalesTheDestination)
 {
     Start();
-    GameConfig::Instance()->settingsWord |= CONFIG_LOW_RESOLUTION;
+    SetLowResolutionMode(1);
     sprites->screenScale = 0.5f;
     const RectF src{0, 0, 64, 32};
     const RectF dst{10, 20, 110, 70};

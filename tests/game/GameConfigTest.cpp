@@ -4,6 +4,7 @@
 
 #include "engine/audio/MusicManager.h"
 #include "engine/audio/SoundEffects.h"
+#include "engine/graphics/LowResolution.h"
 
 namespace {
 
@@ -31,6 +32,19 @@ TEST(GameConfig, SavedWordIsTakenWholeAndApplied)
     EXPECT_EQ(SoundEffects::Instance()->IsEnabled(), 1);
     EXPECT_EQ(config->TestFlags(CONFIG_FAST_BALL), CONFIG_FAST_BALL);
     EXPECT_EQ(config->TestFlags(CONFIG_INFINITE_BOMBS), 0u);
+}
+
+TEST(GameConfig, AppliedWordHandsTheLowResolutionBitToTheGraphicsSide)
+{
+    GameConfig* config = GameConfig::Instance();
+    EXPECT_EQ(LowResolutionMode(), 0) << "off until a word is applied";
+    config->SetFlags(CONFIG_DEFAULT | CONFIG_LOW_RESOLUTION);
+    EXPECT_EQ(LowResolutionMode(), 1);
+    config->ResetData();  // keeps the bit; its caller applies the word
+    config->Apply();
+    EXPECT_EQ(LowResolutionMode(), 1);
+    config->SetFlags(CONFIG_DEFAULT);
+    EXPECT_EQ(LowResolutionMode(), 0);
 }
 
 TEST(GameConfig, ResetDataKeepsOnlyTheLowResolutionBit)

@@ -10,18 +10,47 @@
 #include <thread>
 #include <vector>
 
-GameProcess::GameProcess(const std::string& exe, const std::string& workDir,
-                         const std::map<std::string, std::string>& extraEnv)
+#include "tests/support/XvfbServer.h"
+
+namespace {
+
+std::map<std::string, std::string> Merged(std::map<std::string, std::string> env,
+                                          const std::map<std::string, std::string>& extra)
 {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::map<std::string, std::string> env = {
+    for (const auto& [key, value] : extra) env[key] = value;
+    return env;
+}
+
+const std::map<std::string, std::string>& HeadlessDefaults()
+{
+    static const std::map<std::string, std::string> defaults = {
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "dummy"},
         {"ASAN_OPTIONS", "detect_leaks=1"},
         {"LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp"},
     };
-    for (const auto& [key, value] : extraEnv) env[key] = value;
+    return defaults;
+}
+
+}  // namespace
+
+GameProcess::GameProcess(const std::string& exe, const std::string& workDir,
+                         const std::map<std::string, std::string>& extraEnv)
+{
+    Start(exe, workDir, Merged(HeadlessDefaults(), extraEnv));
+}
+
+GameProcess::GameProcess(const std::string& exe, const std::string& workDir, const XvfbServer& screen,
+                         const std::map<std::string, std::string>& extraEnv)
+{
+    std::map<std::string, std::string> env = Merged(HeadlessDefaults(), {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", screen.Display()}});
+    Start(exe, workDir, Merged(std::move(env), extraEnv));
+}
+
+void GameProcess::Start(const std::string& exe, const std::string& workDir, const std::map<std::string, std::string>& env)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return;
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -97,4 +126,14 @@ int GameProcess::Wait(std::chrono::milliseconds timeout)
             return -1;
         }
     }
+}
+
+bool GameProcess::WaitForStderr(const std::string& text, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (stderr_.find(text) == std::string::npos) {
+        if (!Running() || std::chrono::steady_clock::now() > end) return stderr_.find(text) != std::string::npos;
+        Drain(20);
+    }
+    return true;
 }

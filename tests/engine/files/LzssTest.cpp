@@ -85,21 +85,52 @@ TEST(Lzss, DecodesVectors)
     }
 }
 
-TEST(Lzss, DecodeReadsOnlyTheBytesThere)
+// Every reader of a stream (packed files, archive entries, resources inside
+// animations) goes through UnpackLzss: what is there is decoded, the buffer
+// has the stated size capped by what the stream could produce, the rest is
+// zero, and the caller is told how much was decoded.
+TEST(Lzss, ShortStreamsDecodeWhatIsThereAndZeroFill)
 {
-    // The packed size claims 9 bytes; only the 5 actually present are read.
-    const Bytes stream = Hex("FF 50 4E 47 44");
-    int decoded = -1;
-    std::unique_ptr<unsigned char[]> out(UnpackLzss(stream.data(), 8, 9, stream.size(), &decoded));
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(decoded, 4);
-    EXPECT_EQ(ToHex(Bytes(out.get(), out.get() + 8)), "50 4E 47 44 00 00 00 00");
+    const Bytes eightLiterals = Hex("FF 41 42 43 44 45 46 47 48");
+    const struct {
+        const char* what;
+        Bytes stream;
+        std::uint32_t unpacked;
+        std::uint32_t packed;      // as the header claims
+        std::size_t available;     // bytes actually there
+        int size;                  // the buffer's length
+        const char* data;          // its first decoded bytes
+        int decoded;
+    } cases[] = {
+        {"whole stream", eightLiterals, 8, 9, 9, 8, "41 42 43 44 45 46 47 48", 8},
+        {"stated size more than the stream makes", eightLiterals, 100, 9, 9, 72, "41 42 43 44 45 46 47 48 00", 8},
+        {"stated size past INT_MAX", eightLiterals, 0xFFFFFFFFu, 9, 9, 72, "41 42 43 44 45 46 47 48 00", 8},
+        {"packed size past the bytes there", eightLiterals, 8, 9000, 5, 8, "41 42 43 44 00 00 00 00", 4},
+        {"stream shorter than its size", Hex("00 DC FF"), 3408, 3, 3, 18, "00 00 00", 18},
+        {"only a flag byte", Hex("FF"), 40, 1, 1, 0, "", 0},
+        {"stated size smaller than the stream", eightLiterals, 2, 9, 9, 2, "41 42", 2},
+        {"no source at all", {}, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int decoded = -1;
+        int size = -1;
+        std::unique_ptr<unsigned char[]> out(UnpackLzss(c.stream.empty() ? nullptr : c.stream.data(), c.unpacked,
+                                                        c.packed, c.available, &decoded, &size));
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(decoded, c.decoded);
+        const Bytes expected = Hex(c.data);
+        EXPECT_EQ(ToHex(Bytes(out.get(), out.get() + expected.size())), ToHex(expected));
+        for (int k = decoded; k <= size; ++k) ASSERT_EQ(out[static_cast<std::size_t>(k)], 0) << "at " << k;
+    }
 }
 
-TEST(Lzss, UnpackedSizeIsCappedByWhatTheStreamCanProduce)
+TEST(Lzss, CapIsWhatTheStreamCanProduce)
 {
     // Streams of nothing but 18-byte matches (and a literal where one byte is
-    // left over) produce the most a stream of their length can.
+    // left over) produce the most a stream of their length can; the cap is
+    // exactly that, so a whole stream is never cut.
     for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 16u, 17u, 18u, 19u, 20u, 34u, 1000u}) {
         SCOPED_TRACE(n);
         Bytes stream;
@@ -113,14 +144,13 @@ TEST(Lzss, UnpackedSizeIsCappedByWhatTheStreamCanProduce)
         }
         const std::uint64_t most = LzssMaxOutput(n);
         int decoded = -1;
-        std::unique_ptr<unsigned char[]> full(UnpackLzss(stream.data(), static_cast<std::uint32_t>(most),
-                                                         static_cast<std::uint32_t>(n), n, &decoded));
+        int size = -1;
+        std::unique_ptr<unsigned char[]> full(UnpackLzss(stream.data(), static_cast<std::uint32_t>(most + 1),
+                                                         static_cast<std::uint32_t>(n), n, &decoded, &size));
         ASSERT_NE(full, nullptr);
         EXPECT_EQ(static_cast<std::uint64_t>(decoded), most);
-        EXPECT_EQ(UnpackLzss(stream.data(), static_cast<std::uint32_t>(most + 1), static_cast<std::uint32_t>(n), n),
-                  nullptr);
+        EXPECT_EQ(static_cast<std::uint64_t>(size), most);
     }
-    EXPECT_EQ(UnpackLzss(nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu, 0), nullptr);
 }
 
 TEST(Lzss, EncodesVectors)

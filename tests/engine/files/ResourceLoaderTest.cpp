@@ -215,7 +215,7 @@ TEST_F(Resources, DamagedArchivesGiveNoEntry)
         {"count past the end", hugeCount, false, false},
         {"entry offset past the end", offsetPastEnd, false, true},
         {"name without NUL", noNul, false, true},
-        {"unpacked size the stream cannot make", unpackedTooBig, true, false},
+        {"unpacked size the stream cannot make", unpackedTooBig, true, true},
         {"shorter than the archive header", cut, false, false},
         {"directory cut short", directoryCut, false, false},
     };
@@ -227,7 +227,7 @@ TEST_F(Resources, DamagedArchivesGiveNoEntry)
     }
 
     // A stream cut off by the end of the file, still able to fill its size:
-    // what is there, then zeros. (Cut further it could not, and is absent.)
+    // what is there, then zeros.
     Bytes distinct(40);
     for (std::size_t k = 0; k < distinct.size(); ++k) distinct[k] = static_cast<unsigned char>(k + 1);
     ArchiveBuilder literals;
@@ -242,8 +242,24 @@ TEST_F(Resources, DamagedArchivesGiveNoEntry)
     Bytes expected = distinct;
     std::fill(expected.begin() + 35, expected.end(), 0);
     EXPECT_EQ(r.bytes, expected);
+    // Cut to its flag byte, it makes nothing: an empty resource, as a packed
+    // file with the same fault reads.
     WriteArchive(Bytes(whole.begin(), whole.end() - 44));
-    EXPECT_FALSE(Load("c.png").found);
+    const Loaded empty = Load("c.png");
+    ASSERT_TRUE(empty.found);
+    EXPECT_EQ(empty.size, 0);
+    EXPECT_EQ(empty.decoded, 0);
+
+    // A stated size the stream cannot make: what the stream makes, zero-filled
+    // to the most it could, as the packed files read it.
+    WriteArchive(unpackedTooBig);
+    const Loaded capped = Load("b.png");
+    ASSERT_TRUE(capped.found);
+    EXPECT_EQ(capped.decoded, 3);
+    EXPECT_EQ(capped.size, 19);  // a flag byte and three literals could make 19
+    Bytes bee = Text("bee");
+    bee.resize(19, 0);
+    EXPECT_EQ(capped.bytes, bee);
     EXPECT_EQ(dataA, 32u + 2 * 272);
     EXPECT_GT(dataB, dataA);
 }
@@ -262,6 +278,8 @@ TEST_F(Resources, TwoThreadsLoadAtOnce)
             if (Load("TQ_選択パワー表示ＯＮ時.pg8").bytes != Text("power")) ++*bad;
         }
     };
+    // As in the game, the loader exists before a second thread uses it.
+    ResourceLoader::Instance();
     int bad1 = 0, bad2 = 0;
     std::thread t1(worker, &bad1), t2(worker, &bad2);
     t1.join();

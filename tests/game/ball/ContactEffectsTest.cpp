@@ -10,6 +10,7 @@
 #include "game/ball/CellKinds.h"
 #include "game/play/PlayField.h"
 #include "platform/crt/Random.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/FakeAudioResources.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/StageOnGrid.h"
@@ -517,8 +518,9 @@ TEST_F(ContactEffects, CellForces)
 
 TEST_F(ContactEffects, CellAnimationsEnd)
 {
-    animation_testing::SetFrameCount("TQ_バンパー当たった.pg8", 12);
-    animation_testing::SetFrameCount("TQ_チェッカー通過.pg8", 30);
+    AnimationFiles animations;
+    animations.Write("TQ_バンパー当たった.pg8", 12);
+    animations.Write("TQ_チェッカー通過.pg8", 30);
     struct EndCase {
         const char* name;
         int kind;
@@ -551,7 +553,8 @@ TEST_F(ContactEffects, CellAnimationsEnd)
     }
     // An animation without frames ends at once.
     field->CellAt(5, 6) = {KIND_BUMPER, CELL_BUMPER_HIT, 100, 0, 0};
-    animation_testing::SetFrameCount("TQ_バンパー当たった.pg8", 0);
+    animations.Write("TQ_バンパー当たった.pg8", 0);
+    AnimationLibrary::Instance()->Unload("TQ_バンパー当たった.pg8");
     EXPECT_EQ(field->CheckCellAnimationEnd(5, 6), 1);
 }
 

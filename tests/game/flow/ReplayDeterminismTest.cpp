@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/AnimationLibrary.h"
 #include "engine/input/Controls.h"
 #include "engine/input/FrameTimer.h"
 #include "game/ball/CellKinds.h"
@@ -23,6 +22,7 @@
 #include "game/flow/GameConfig.h"
 #include "platform/crt/Random.h"
 #include "platform/win32/Win32Testing.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/StageOnGrid.h"
 #include "tests/support/StagePlay.h"
@@ -38,7 +38,7 @@ constexpr int TICK_LIMIT = 3000;
 
 // The lengths of the animations that steer the play: the stage must be
 // played back with the animations it was recorded with.
-void SetAnimationLengths()
+void WriteAnimationLengths(AnimationFiles& files)
 {
     const struct {
         const char* name;
@@ -49,7 +49,7 @@ void SetAnimationLengths()
         {"TQ_チェッカー通過.pg8", 30},       {"TQ_自分パワー使用.pg8", 25},     {"TQ_自分ダメージ.pg8", 25},
         {"TQ_MESタイムP3.pg8", 15},          {"TQ_MESラッキー.pg8", 15},        {"TQ_ボムゲージＭＡＸ.pg8", 10},
     };
-    for (const auto& l : lengths) animation_testing::SetFrameCount(l.name, l.frames);
+    for (const auto& l : lengths) files.Write(l.name, l.frames);
 }
 
 // A shaft between two walls: the ball drops onto a ledge and rests there
@@ -173,7 +173,6 @@ private:
 // clear; the end state on the tick that returned the result.
 EndState PlayLive(StagePlay& play)
 {
-    SetAnimationLengths();
     BuildStage(play.map);
     play.Start(0, 0x11);
     play.field->SetBestTime(0);
@@ -195,7 +194,6 @@ EndState PlayLive(StagePlay& play)
 // ends it, on the same stage and with the same animations.
 EndState PlayBack(StagePlay& play, const fs::path& path)
 {
-    SetAnimationLengths();
     Game* game = Game::Instance();
     EXPECT_EQ(game->LoadReplay(path.string()), 1);
     for (int tick = 1; tick <= TICK_LIMIT; ++tick) {
@@ -212,6 +210,8 @@ EndState PlayBack(StagePlay& play, const fs::path& path)
 
 TEST(ReplayDeterminism, RecordedPlayPlaysBackIdentically)
 {
+    AnimationFiles animations;
+    WriteAnimationLengths(animations);
     StagePlay play;
     const EndState live = PlayLive(play);
     ASSERT_EQ(live.result, 3) << "the scripted play clears the stage";
@@ -275,6 +275,8 @@ bool ReadStageText(std::istream& in, WorldMapBuilder& map)
 
 TEST(ReplayDeterminism, CommittedReplayReproducesItsEndState)
 {
+    AnimationFiles animations;
+    WriteAnimationLengths(animations);
     StagePlay play;
     std::ifstream stage(SourceFile(FIXTURE_STAGE));
     ASSERT_TRUE(ReadStageText(stage, play.map)) << FIXTURE_STAGE;
@@ -292,6 +294,8 @@ TEST(ReplayDeterminism, CommittedReplayReproducesItsEndState)
 
 TEST(ReplayDeterminism, DISABLED_WriteReplayFixture)
 {
+    AnimationFiles animations;
+    WriteAnimationLengths(animations);
     StagePlay play;
     const EndState live = PlayLive(play);
     ASSERT_EQ(live.result, 3);

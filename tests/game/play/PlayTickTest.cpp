@@ -16,6 +16,7 @@
 #include "engine/input/FrameTimer.h"
 #include "game/ball/CellKinds.h"
 #include "game/flow/ReplayFile.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/FakeAudioResources.h"
 #include "tests/support/StagePlay.h"
 
@@ -64,12 +65,13 @@ protected:
     }
 
     FakeAudioResources sounds;
+    AnimationFiles animations;
     StagePlay play;
 };
 
 TEST_F(PlayTick, ScriptedStageFromReadyGoToItsClear)
 {
-    animation_testing::SetFrameCount(READY_GO, 100);
+    animations.Write(READY_GO, 100);
     StartShaft();
     PlayField* field = play.field;
     const BoardVector start = field->balls.GetMainPosition();
@@ -131,7 +133,7 @@ TEST_F(PlayTick, ScriptedStageFromReadyGoToItsClear)
 
 TEST_F(PlayTick, ShortReadyGoNeverStartsTheMusic)
 {
-    animation_testing::SetFrameCount(READY_GO, 91);
+    animations.Write(READY_GO, 91);
     StartShaft();
     for (int tick = 1; tick <= 90; ++tick) play.Tick();
     EXPECT_EQ(play.field->state, PLAY_READY_GO);
@@ -206,7 +208,7 @@ TEST_F(PlayTick, PauseStopsTheStageButNotTheDebris)
 
 TEST_F(PlayTick, RouletteWonResumesTheStageAndItCanStillBeCleared)
 {
-    animation_testing::SetFrameCount(TIME_UP, 12);
+    animations.Write(TIME_UP, 12);
     StartShaft(0x11);  // luck 3: slots 0, 2 and 4 win
     PlayField* field = play.field;
     for (int tick = 0; tick < 6; ++tick) play.Tick();
@@ -293,7 +295,7 @@ TEST_F(PlayTick, RouletteSlotByTheSpinCounter)
 
 TEST_F(PlayTick, Powers)
 {
-    animation_testing::SetFrameCount("TQ_自分パワー使用.pg8", 30);
+    animations.Write("TQ_自分パワー使用.pg8", 30);
     struct Case {
         const char* name;
         std::vector<int> keys;
@@ -428,8 +430,8 @@ TEST_F(PlayTick, TimedCellsEachRunDownOncePerTick)
 
 TEST_F(PlayTick, BlackHoleSendsTheBallToItsDestination)
 {
-    animation_testing::SetFrameCount("TQ_黒穴吸い込まれる.pg8", 5);
-    animation_testing::SetFrameCount("TQ_白穴吐き出す.pg8", 4);
+    animations.Write("TQ_黒穴吸い込まれる.pg8", 5);
+    animations.Write("TQ_白穴吐き出す.pg8", 4);
     WorldMapBuilder& map = play.map;
     map.SetStageTime(0, 60.0f);
     map.SetStart(0, 10, 10);
@@ -465,9 +467,10 @@ TEST(PlayTickClear, AnnouncerByRecord)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        AnimationFiles files;
+        files.Write(CLEAR, 80);
+        files.Write(NEW_RECORD, 80);
         StagePlay stage;
-        animation_testing::SetFrameCount(CLEAR, 80);
-        animation_testing::SetFrameCount(NEW_RECORD, 80);
         BuildShaft(stage.map);
         stage.map.Block(0).header.checkerCount = 0;
         stage.Start(c.world);
