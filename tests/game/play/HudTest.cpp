@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/flow/GameConfig.h"
+
 namespace {
 
 class Hud : public StageDrawing {

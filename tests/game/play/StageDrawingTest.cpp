@@ -4,6 +4,8 @@
 // clear sequence.
 #include "tests/game/play/StageDrawingFixture.h"
 
+#include "tests/support/AnimationFiles.h"
+
 namespace {
 
 // At the normal camera one board unit is 0.9053 pixels (300 / (800 tan 22.5
@@ -299,11 +301,70 @@ TEST_F(StageDrawing, AClearSequenceFrame)
     EXPECT_PIXEL(650, 200, GREEN);
 
     // A motion whose camera track has no scale: the board at the normal camera.
-    animation_testing::SetFrameCount("クリアー時演出.pg8", 76);
+    AnimationFiles files;
+    AnimationBuilder motion;
+    for (int n = 0; n < 76; ++n) motion.AddPicture().layers[2].scaleX = 0;
+    files.Write("クリアー時演出.pg8", motion);
     field->clearFrame = 10;
     field->BuildVisibleCells(100.0f, 100.0f);
     Frame([&] { field->Draw(); });
     EXPECT_PIXEL(381, 281, BLUE);
+}
+
+// The clear motion's keyframes: layer 1 turns and scales the quarters about
+// the screen's centre, layer 2 moves the board's camera, layers 4 and 7
+// carry the medal, which from frame 31 flies to the cleared quarter.
+TEST_F(StageDrawing, TheClearMotionDrivesTheCameraAndTheMedal)
+{
+    Image("tq_cg0202.png", 800, 600, GREEN);
+    Image("tq0346.png", 64, 64, BLUE);
+    Image("tq1042.png", 64, 64, WHITE);
+    const std::int32_t pieces[4] = {3, 4, 1, 2};  // stage 1 uncovers the bottom-right quarter
+    std::copy(std::begin(pieces), std::end(pieces), field->mapHeader.quadrantPieces);
+    map.SetTile(0, 2, 2, SingleCellKind(66));  // (-20, +20) from the ball
+    PutStageOnGrid(field, map);
+    field->world = 0;
+    field->stage = 1;  // piece 1, bottom left, is shown from the world picture
+    field->balls.Respawn(100.0f, 100.0f);
+    field->state = PLAY_STAGE_CLEAR;
+
+    AnimationFiles files;
+    AnimationBuilder motion;
+    for (int n = 0; n < 76; ++n) {
+        AnimationFrame& f = motion.AddPicture();
+        f.layers[1].scaleX = 50;  // the quarters at half size until frame 40
+        f.layers[1].scaleY = 50;
+        f.layers[1].angle = 0x7000000;  // only the low 24 bits count: 0
+        f.layers[2].scaleX = 200;         // the eye at 400
+        f.layers[2].angle = 0x1000 + 90;  // only the low 12 bits count: 90 degrees
+        f.layers[4].scaleX = f.layers[4].scaleY = 100;
+        f.layers[7].resource = n >= 40 ? 1 : 0;
+        f.layers[7].x = -200.0f;  // the track flies up and left
+        f.layers[7].y = -100.0f;
+    }
+    files.Write("クリアー時演出.pg8", motion);
+
+    field->clearFrame = 10;
+    field->BuildVisibleCells(100.0f, 100.0f);
+    Frame([&] { field->Draw(); });
+    // Turned back by 90 and seen from 400: (-20, 20) goes to (20, 20) at 1.81 pixels a unit.
+    EXPECT_PIXEL(436, 264, BLUE);
+    EXPECT_PIXEL(400, 300, WHITE);  // the medal at the centre, over the board
+    EXPECT_PIXEL(210, 440, GREEN);  // the bottom-left quarter at half size: 200..400 x 300..450
+    EXPECT_PIXEL(190, 440, BLACK);
+    EXPECT_PIXEL(300, 460, BLACK);
+    D3DMATRIX view{};
+    g_device->GetTransform(D3DTS_VIEW, &view);
+    EXPECT_FLOAT_EQ(view._43, 400.0f);
+
+    field->clearFrame = 35;  // the medal's track not yet shown
+    Frame([&] { field->Draw(); });
+    EXPECT_PIXEL(400, 300, BLACK);
+    field->clearFrame = 45;  // mirrored into the bottom-right quarter, the pictures whole
+    Frame([&] { field->Draw(); });
+    EXPECT_PIXEL(600, 400, WHITE);
+    EXPECT_PIXEL(200, 200, BLACK);
+    EXPECT_PIXEL(100, 550, GREEN);
 }
 
 }  // namespace
