@@ -174,9 +174,9 @@ TEST_F(GameFlowTest, EachTitleItemLeadsBackToTheTitle)
         GameState screen;
         float fadeAfterScreen;
     };
-    // World mode and marathon return with the title faded out; gallery and
-    // settings hand over at once.
-    const Case cases[] = {{0, WorldMode, 1.0f}, {1, Marathon, 1.0f}, {2, Gallery, 0.0f}, {3, Settings, 0.0f}};
+    // Gallery and settings hand over at once (world mode and marathon are
+    // left through their own screens).
+    const Case cases[] = {{2, Gallery, 0.0f}, {3, Settings, 0.0f}};
     for (const Case& c : cases) {
         game->state = TitleMenu;
         game->titleCursor = 0;

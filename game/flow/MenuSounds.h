@@ -1,0 +1,6 @@
+// The sounds every menu makes.
+#pragma once
+
+inline constexpr const char* MENU_MOVE_SOUND = "A_メニュー移動.WAV";
+inline constexpr const char* MENU_DECIDE_SOUND = "A_メニュー決定.WAV";
+inline constexpr const char* MENU_CANCEL_SOUND = "A_メニューキャンセル.WAV";
