@@ -320,6 +320,17 @@ TEST_F(AnimationScript, MashingAdvancesAndStepsBackNoFurtherThanItsStart)
     EXPECT_EQ(Type(7), 0);
     for (int tick = 0; tick < 3; ++tick) Tick();
     EXPECT_EQ(animation->currentFrame, 14);
+
+    // A start keeps the slots: rewound before the mashing while it still
+    // runs, the step back takes the script to the frame after the command.
+    Load({{P}, {7, 1}, {P}, {P}, {P}});
+    Tick();
+    Tick();
+    ASSERT_EQ(Type(7), 7);
+    animation->Start(0);
+    animation->introPending = 0;
+    Tick();
+    EXPECT_EQ(animation->currentFrame, 2);
 }
 
 TEST_F(AnimationScript, IntroIsTypedFirstAndAcknowledged)
