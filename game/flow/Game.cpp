@@ -256,7 +256,7 @@ void Game::UpdateMenuDecided()
         break;
     case 2:
         gallery.Enter();
-        worldSelect.LoadProgress(saveData);
+        gallery.head.LoadProgress(saveData);
         state = TitleFadeOut;
         break;
     case 3:

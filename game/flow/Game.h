@@ -14,6 +14,8 @@
 #include "game/flow/SaveData.h"
 #include "game/flow/WorldSelectMenu.h"
 
+struct TextureEntry;
+
 enum GameState : std::int32_t {
     CreditLogo = 1,
     TitleOpening = 2,
@@ -46,6 +48,15 @@ inline bool FadeToBlack(float* fade)
     return true;
 }
 
+// One tick of a fade from black: true once it has passed 0 (left at 0).
+inline bool FadeFromBlack(float* fade)
+{
+    *fade -= FADE_STEP;
+    if (*fade >= 0.0f) return false;
+    *fade = 0.0f;
+    return true;
+}
+
 class Game {
 public:
     static Game* Instance();
@@ -73,7 +84,15 @@ public:
     // Title menu and records screen.
     void DrawTitleMenu(float fadeAlpha);
     void DrawRecordsScreen(float fadeAlpha);
+    void DrawRankingTable();
+    void DrawStageRecordPages();
     void ChooseRecordsBackground();
+    // "world01.png" ... "world08.png" for 1..8, else null.
+    static TextureEntry* GetWorldNumberImage(std::uint32_t n);
+    // "world_all.png" for 9 worlds or more; nothing for world or stage 0.
+    static void DrawWorldStageLabel(std::uint32_t worlds, std::uint32_t stage, float x, float y, float alpha);
+    // mm'ss"tt, 192 wide and 40 high, minutes modulo 60.
+    static void DrawTime(std::uint32_t ms, float x, float y, float alpha);
 
     // The loading screen: the play animations are loaded while a second
     // thread plays the eyecatch. The caller starts the eyecatch first.

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char* const WORLD_SELECT_MUSIC = "whitedelta.ogg";
 const char* const BACKGROUND_ANIMATION = "TQ_ワールドセレクト背景.pg8";
 const char* const ARROWS_ANIMATION = "TQ_ワールド選択矢印.pg8";
 const char* const CURSOR_ANIMATION = "TQ_ワールドギャラリー選択カーソル.pg8";
@@ -48,7 +47,7 @@ void WorldSelectMenu::Enter()
     for (std::uint32_t& word : head.worldWords) word = 0;
     head.flags = 0;
     MusicManager::Instance()->StopAll();
-    MusicManager::Instance()->Play(WORLD_SELECT_MUSIC);
+    MusicManager::Instance()->Play(MENU_MUSIC);
 }
 
 int WorldSelectMenu::Update()

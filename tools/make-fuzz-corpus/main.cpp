@@ -124,6 +124,14 @@ int main(int argc, char** argv)
     seed.insert(seed.end(), full.begin() + MAP_IMAGE_SIZES_OFFSET, full.end());
     ok &= WriteSeed(root / "world_map" / "three-images", seed);
 
+    // A map packed whole, its header first: the gallery reads its pieces.
+    map.Header().quadrantPieces[1] = 1;
+    map.Header().quadrantPieces[2] = 4;
+    map.Header().quadrantPieces[3] = 2;
+    const Bytes withPieces = map.Bytes();
+    const Bytes header(withPieces.begin(), withPieces.begin() + sizeof(StageMapHeader) + 600);
+    ok &= WritePacked(root / "piece_table" / "map-head", header);
+
     // A replay's content: a header and some ticks of aiming, accelerating,
     // powers and a pause of the frame times.
     std::deque<ReplayFrame> frames(40);
