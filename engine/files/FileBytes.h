@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@ struct FileBytes {
 // Reads a regular file whole; false when it cannot be opened or read, or is
 // larger than maxSize.
 bool ReadFileBytes(const std::string& path, std::size_t maxSize, FileBytes* file);
+
+// Reads the first maxBytes of a regular file, or all of it when it is shorter;
+// false when it cannot be opened or read. fullSize receives its whole size.
+bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, FileBytes* file, std::uint64_t* fullSize);
 
 // Writes the pieces, in order, to a new temporary file of a unique name beside
 // path (created exclusively, so no link or file already there is followed or
