@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+// The leak checker's reading of dynamic TLS blocks (Mesa's, on the main
+// thread) takes bogus ranges from this system's C library and crashes its
+// tracer at exit; our own code keeps nothing there.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:intercept_tls_get_addr=0"; }
 
 extern "C" const char* __lsan_default_suppressions()
 {
