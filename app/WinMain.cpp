@@ -19,6 +19,21 @@ constexpr const char* DAMAGED_SAVE_TEXT =
     "\n"
     "データを初期化して開始します。";
 
+// Reports the back buffer's size when it differs from the one reported last.
+void TraceBackBuffer(ShellState& shell)
+{
+    if (!shell.backBufferTrace || g_device == nullptr) return;
+    IDirect3DSurface8* back = nullptr;
+    if (FAILED(g_device->GetBackBuffer(0, 0, &back)) || back == nullptr) return;
+    D3DSURFACE_DESC desc{};
+    const bool known = SUCCEEDED(back->GetDesc(&desc));
+    back->Release();
+    if (!known || (desc.Width == shell.tracedWidth && desc.Height == shell.tracedHeight)) return;
+    shell.tracedWidth = desc.Width;
+    shell.tracedHeight = desc.Height;
+    shell.backBufferTrace(desc.Width, desc.Height);
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
@@ -70,8 +85,14 @@ LoopAction RunMessageLoopOnce(int* exitCode)
     if (!shell.shutDown && (shell.active != 0 || shell.startedWindowed != 0)) {
         Game* game = Game::Instance();
         const std::int32_t before = game->state;
+        const std::int32_t phaseBefore = game->modePhase;
         if (game->Step() == 0) PostMessageA(shell.mainWindow, WM_DESTROY, 0, 0);
         if (shell.stateTrace && game->state != before) shell.stateTrace(game->state);
+        if (shell.phaseTrace && (game->state == WorldMode || game->state == Marathon) &&
+            (game->modePhase != phaseBefore || game->state != before)) {
+            shell.phaseTrace(game->modePhase);
+        }
+        TraceBackBuffer(shell);
         return LoopAction::Stepped;
     }
     WaitMessage();
