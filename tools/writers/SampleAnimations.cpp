@@ -106,7 +106,7 @@ const std::vector<SimpleSpec>& SimpleSpecs()
         // The title.
         {"TQ_タイトル背景.pg8", 60, 800, 600, Look::Picture, Motion::Still},
         {"TQ_タイトルロゴ1.pg8", 30, 560, 120, Look::Block, Motion::Pulse},
-        {"TQ_タイトルロゴ2.pg8", 30, 400, 48, Look::Overlay, Motion::Blink, 0, 80},
+        {"TQ_タイトルロゴ2.pg8", 30, 400, 48, Look::Block, Motion::Blink, 0, 80},
         {"TQ_タイトルメニューフォーカス堕落.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
         {"TQ_タイトルメニューフォーカス墜落.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
         {"TQ_タイトルメニューフォーカス悦楽.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
