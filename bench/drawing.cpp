@@ -5,30 +5,21 @@
 
 #include <vector>
 
+#include "bench/support/BenchDevice.h"
 #include "bench/support/ProcessCpu.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3dx/D3DX8.h"
-#include "platform/win32/Win32.h"
 
 namespace {
 
-LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProcA(hwnd, msg, wParam, lParam); }
-
 Graphics* StartGraphics()
 {
-    static Graphics* graphics = nullptr;
-    if (graphics != nullptr) return graphics;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Procedure;
-    wc.lpszClassName = "VSK_BENCH";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, wc.lpszClassName, "bench", WS_POPUPWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                                  nullptr, nullptr);
-    graphics = Graphics::Instance();
-    if (window == nullptr || graphics->Create(window, 1) != 0) return nullptr;
-    graphics->sprites.drawEnabled = 1;
+    static bool made = false;
+    Graphics* graphics = bench_support::StartGraphics();
+    if (graphics == nullptr || made) return graphics;
+    made = true;
     TextureManager* cache = TextureManager::Instance();
     for (int i = 0; i < 14; ++i) cache->CreateBlank(("image" + std::to_string(i)).c_str(), 64, 64, 0, 0);
     return graphics;

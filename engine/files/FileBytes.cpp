@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -30,6 +31,24 @@ bool ReadFileBytes(const std::string& path, std::size_t maxSize, FileBytes* file
     if (got != expected && std::ferror(f.get())) return false;
     file->bytes = std::move(bytes);
     file->size = got;  // a file that shrank meanwhile gives what was there
+    return true;
+}
+
+bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, FileBytes* file, std::uint64_t* fullSize)
+{
+    FileHandle f(std::fopen(path.c_str(), "rb"));
+    if (!f) return false;
+    struct stat info {};
+    if (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return false;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes));
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[wanted + 1]);
+    if (!bytes) return false;
+    const std::size_t got = std::fread(bytes.get(), 1, wanted, f.get());
+    if (got != wanted && std::ferror(f.get())) return false;
+    file->bytes = std::move(bytes);
+    file->size = got;
+    *fullSize = size;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@ struct FileBytes {
 // Reads a regular file whole; false when it cannot be opened or read, or is
 // larger than maxSize.
 bool ReadFileBytes(const std::string& path, std::size_t maxSize, FileBytes* file);
+
+// Reads the first maxBytes of a regular file, or all of it when it is shorter;
+// false when it cannot be opened or read. fullSize receives its whole size.
+bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, FileBytes* file, std::uint64_t* fullSize);
 
 // Writes the pieces, in order, to a temporary file beside path, checks every
 // write, flushes it to the disk and renames it over path. False, with path as

@@ -246,3 +246,24 @@ unsigned char* PackedFile::ReadPath(const std::string& path, int* fileSize, int*
     if (fileSize != nullptr) *fileSize = static_cast<int>(file.size);
     return result;
 }
+
+int PackedFile::ReadPrefix(const char* folder, const std::string& name, unsigned char* out, int length)
+{
+    if (name.empty() || out == nullptr || length < 0) return -1;
+    // Literals only, the longest a stream can be for so many bytes: a flag
+    // byte in front of every eight.
+    const auto wanted = static_cast<std::size_t>(length);
+    const std::size_t streamNeeded = wanted + wanted / 8 + 1;
+    FileBytes file;
+    std::uint64_t fullSize = 0;
+    if (!ReadFilePrefix(JoinPath(folder, name), PACKED_HEADER_SIZE + streamNeeded, &file, &fullSize)) return -1;
+    if (file.size < PACKED_HEADER_SIZE) return 0;
+
+    PackedFileHeader stored;
+    std::memcpy(&stored, file.bytes.get(), sizeof(stored));
+    const std::uint64_t packed = std::min<std::uint64_t>(stored.packedSize, fullSize - PACKED_HEADER_SIZE);
+    const std::uint64_t decodedLength = std::min<std::uint64_t>(stored.unpackedSize, LzssMaxOutput(packed));
+    const auto outSize = static_cast<std::size_t>(std::min<std::uint64_t>(decodedLength, wanted));
+    const auto streamHere = static_cast<std::size_t>(std::min<std::uint64_t>(packed, file.size - PACKED_HEADER_SIZE));
+    return static_cast<int>(DecodeLzss(file.bytes.get() + PACKED_HEADER_SIZE, streamHere, out, outSize));
+}

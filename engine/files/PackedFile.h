@@ -34,6 +34,14 @@ public:
     // The same for a complete path.
     unsigned char* ReadPath(const std::string& path, int* fileSize, int* decodedSize = nullptr);
 
+    // The first `length` decoded bytes of folder/name (the executable's folder
+    // when folder is null) into out, reading no more of the file than they
+    // need. The decoded length is the header's unpacked size capped by what
+    // the stream in the file can produce; returns the bytes produced (fewer
+    // than length when the decoded length is shorter or the stream is cut),
+    // or -1 when the file cannot be read.
+    int ReadPrefix(const char* folder, const std::string& name, unsigned char* out, int length);
+
     // The header assembled by the last write.
     const PackedFileHeader& LastHeader() const { return header_; }
     std::uint32_t PackedLength() const { return packedLength_; }

@@ -15,7 +15,6 @@ namespace {
 
 Game* g_game = nullptr;
 
-constexpr float FADE_STEP = 0.05f;
 constexpr std::uint32_t TITLE_IDLE_MS = 5000;
 constexpr std::uint32_t MENU_DECIDED_MS = 800;
 constexpr std::uint32_t DEMO_LIMIT_MS = 30000;
@@ -257,7 +256,7 @@ void Game::UpdateMenuDecided()
         break;
     case 2:
         gallery.Enter();
-        worldSelect.LoadProgress(saveData);
+        gallery.head.LoadProgress(saveData);
         state = TitleFadeOut;
         break;
     case 3:

@@ -8,10 +8,13 @@
 
 #include "game/effects/PictureShatter.h"
 #include "game/flow/CgGallery.h"
+#include "game/flow/MenuSounds.h"
 #include "game/flow/NameEntryScreen.h"
 #include "game/flow/Replay.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/WorldSelectMenu.h"
+
+struct TextureEntry;
 
 enum GameState : std::int32_t {
     CreditLogo = 1,
@@ -33,6 +36,26 @@ enum GameState : std::int32_t {
 
 // Logic ticks are scheduled this far apart.
 constexpr std::uint32_t FRAME_INTERVAL_MS = 34;
+// Every screen fade moves this much a tick.
+constexpr float FADE_STEP = 0.05f;
+
+// One tick of a fade to black: true once it has passed 1 (left at 1).
+inline bool FadeToBlack(float* fade)
+{
+    *fade += FADE_STEP;
+    if (*fade <= 1.0f) return false;
+    *fade = 1.0f;
+    return true;
+}
+
+// One tick of a fade from black: true once it has passed 0 (left at 0).
+inline bool FadeFromBlack(float* fade)
+{
+    *fade -= FADE_STEP;
+    if (*fade >= 0.0f) return false;
+    *fade = 0.0f;
+    return true;
+}
 
 class Game {
 public:
@@ -61,15 +84,30 @@ public:
     // Title menu and records screen.
     void DrawTitleMenu(float fadeAlpha);
     void DrawRecordsScreen(float fadeAlpha);
+    void DrawRankingTable();
+    void DrawStageRecordPages();
     void ChooseRecordsBackground();
+    // "world01.png" ... "world08.png" for 1..8, else null.
+    static TextureEntry* GetWorldNumberImage(std::uint32_t n);
+    // "world_all.png" for 9 worlds or more; nothing for world or stage 0.
+    static void DrawWorldStageLabel(std::uint32_t worlds, std::uint32_t stage, float x, float y, float alpha);
+    // mm'ss"tt, 192 wide and 40 high, minutes modulo 60.
+    static void DrawTime(std::uint32_t ms, float x, float y, float alpha);
+
+    // The loading screen: the play animations are loaded while a second
+    // thread plays the eyecatch. The caller starts the eyecatch first.
+    void RunLoadingScreen();
+    void PreloadPlayAnimations();
 
     // World mode and marathon.
     void EnterWorldMode();
     int UpdateWorldMode();
     void DrawWorldMode();
+    void DrawWorldModeEnding();
     void EnterMarathonMode();
     int UpdateMarathonMode();
     void DrawMarathonMode();
+    void DrawMarathonModeEnding();
 
     // Attract demo.
     int LoadReplay(const std::string& path);
@@ -86,9 +124,8 @@ public:
     std::uint32_t recordsSkip = 0;
     std::uint32_t tickCount = 0;
     std::uint32_t animFrame = 0;
-    std::uintptr_t loadingThread = 0;
+    std::uintptr_t loadingThread = 0;  // while a loading screen runs
     std::uint32_t loadingThreadId = 0;
-    std::uint32_t loadingExitCode = 0;
     std::int32_t marathonWorld = 0;
     std::uint32_t marathonTotal = 0;
     std::int32_t recordsSlide = 0;
@@ -120,11 +157,26 @@ private:
     void UpdateDemoPlay();
     void UpdateRecords();
     void DrawState();
+    // World mode.
+    void StartTutorialPage(std::int32_t page);
+    void ShowTutorialPage(std::int32_t page);
+    void UpdateTutorialPage();
+    void UpdateTutorialStage();
+    void UpdateWorldStage();
+    void UseStageBestTime();
+    void FinishWorldRun();
+    // Marathon.
+    void UpdateMarathonStage();
+    int FinishMarathonRun();
+    // The endings' four phases from `first`: 1 once the last has faded out.
+    int UpdateEnding(std::int32_t first);
+    void DrawEndingPhase(std::int32_t first, const char* firstPicture, const char* secondPicture);
+    void DrawEnding(const char* firstPicture, const char* secondPicture);
+    // Advances the eyecatch one frame; 1 when it already stood at its last.
+    static int StepEyecatch();
 };
 
 // Resources of the title flow.
 inline constexpr const char* CREDIT_LOGO_ANIMATION = "TQ_クレジットロゴ.pg8";
 inline constexpr const char* TITLE_OPENING_ANIMATION = "TQ_タイトルＯＰアニメ.pg8";
 inline constexpr const char* TITLE_MUSIC = "whitefall.ogg";
-inline constexpr const char* MENU_MOVE_SOUND = "A_メニュー移動.WAV";
-inline constexpr const char* MENU_DECIDE_SOUND = "A_メニュー決定.WAV";

@@ -31,10 +31,16 @@ public:
     // handed to the graphics side. Call it after every change of the word.
     void Apply();
 
-    // The settings screen.
+    // The settings screen: fades in, moves an item cursor, edits an item's
+    // options, fades out. Update is 1 once it has faded out.
     void ResetScreen();
     int Update();
     void Draw(float ignoredFade);
+    // The option cursor: moved and wrapped into the item's range, started on
+    // the current setting, and applied to the word.
+    void MoveOption(std::int32_t d);
+    void LoadOption();
+    void ApplyOption();
 
     std::int32_t screenState = 0;  // 1 fade in, 2 active, 3 fade out
     float alpha = 0.0f;

@@ -29,6 +29,9 @@ struct PlayStartArgs {
     std::uint32_t timeAtStart;   // ms; 0: from the map
 };
 
+// A live start of a world at its first stage: bombs 3, the time from the map.
+inline PlayStartArgs LiveStartArgs(std::int32_t world) { return {world, 0, nullptr, 0, 0, 3, 0}; }
+
 // An item message or a checker's pass mark rising over the board.
 struct FloatingMessage {
     std::int32_t kind;  // the item's cell kind, or FLOATING_PASS_MARK
@@ -122,6 +125,8 @@ public:
     // The cells round the camera point that the next frame draws.
     void BuildVisibleCells(float cameraX, float cameraY);
 
+    // One frame of live play: the stage, the balls, the HUD and the effects.
+    void Draw();
     // One frame of a replay as the attract demo shows it.
     void DrawReplay();
 

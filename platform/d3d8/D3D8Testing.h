@@ -67,6 +67,17 @@ int LiveResourceCount();
 // formats without alpha.
 std::vector<std::uint32_t> ReadSurface(IDirect3DSurface8* surface, UINT* width = nullptr, UINT* height = nullptr);
 
+// The back buffer stays offscreen (copied to the window at every Present)
+// even where it could be the window's own framebuffer; from the next device
+// creation, Reset or Present on.
+void KeepBackBufferOffscreen(bool on);
+
+// Every draw takes the general texture-stage shader, none the lean ones.
+void UseGeneralShaderOnly(bool on);
+
+// Whether the device's back buffer is the window's own framebuffer now.
+bool DrawsStraightIntoWindow(IDirect3DDevice8* device);
+
 // Keeps a copy of what each Present put in the window (0xAARRGGBB, top row first).
 void CapturePresentedFrames(bool on);
 std::vector<std::uint32_t> LastPresentedFrame(UINT* width = nullptr, UINT* height = nullptr);

@@ -83,7 +83,7 @@ bool CreateOwnSurfaces(DeviceCore& d)
     const D3DPRESENT_PARAMETERS& p = d.parameters;
     d.backBuffer = NewSurface(&d, SurfaceKind::Colour, p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat,
                               D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
-    if (!CreateColourBuffer(d, *d.backBuffer->core, 0)) return false;
+    if (!CreateBackBuffer(d, *d.backBuffer->core)) return false;
     if (p.EnableAutoDepthStencil != 0) {
         d.autoDepth = NewSurface(&d, SurfaceKind::Depth, p.BackBufferWidth, p.BackBufferHeight,
                                  p.AutoDepthStencilFormat, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL);

@@ -232,6 +232,24 @@ int LiveResourceCount()
     return TheHooks().liveResources;
 }
 
+void KeepBackBufferOffscreen(bool on)
+{
+    Guard guard(Lock());
+    TheHooks().keepBackBufferOffscreen = on;
+}
+
+void UseGeneralShaderOnly(bool on)
+{
+    Guard guard(Lock());
+    TheHooks().generalShaderOnly = on;
+}
+
+bool DrawsStraightIntoWindow(IDirect3DDevice8* device)
+{
+    Guard guard(Lock());
+    return device->core->backBuffer->core->window;
+}
+
 void CapturePresentedFrames(bool on)
 {
     Guard guard(Lock());

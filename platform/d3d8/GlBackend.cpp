@@ -1,5 +1,10 @@
-// The GL side of the device: context, one shader pair for the fixed-function
-// subset the game uses, batches of triangles, colour and depth buffers.
+// The GL side of the device: context, shaders for the fixed-function subset
+// the game uses, batches of triangles, colour and depth buffers.
+//
+// On a software renderer pixels cost, not calls: the back buffer is the
+// window's own framebuffer where it has the window's size (no copy at
+// present), depth is never cleared (no draw tests it), and most draws take
+// a lean shader.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -75,6 +80,25 @@ void main() {
 }
 )";
 
+// The general shader's result for MODULATE of texture and diffuse in colour
+// and alpha without alpha test, to the bit.
+const char* TEXTURE_TIMES_DIFFUSE_SHADER = R"(#version 330 core
+in vec4 vertexColour;
+in vec2 vertexUv;
+uniform sampler2D stageTexture;
+out vec4 fragment;
+void main() { fragment = texture(stageTexture, vertexUv) * vertexColour; }
+)";
+
+// The same with no texture bound: white times the diffuse colour.
+const char* DIFFUSE_SHADER = R"(#version 330 core
+in vec4 vertexColour;
+out vec4 fragment;
+void main() { fragment = vertexColour; }
+)";
+
+enum Shader { GENERAL_SHADER, TEXTURED_SHADER, UNTEXTURED_SHADER };
+
 unsigned Compile(GLenum type, const char* source)
 {
     const GLuint shader = glCreateShader(type);
@@ -90,6 +114,52 @@ unsigned Compile(GLenum type, const char* source)
         return 0;
     }
     return shader;
+}
+
+unsigned Link(unsigned vertexShader, const char* fragmentSource)
+{
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+    if (fs == 0) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "stageTexture"), 0);
+    return program;
+}
+
+// One texture-stage operation that multiplies the texture by the diffuse
+// colour (stage 0's current colour is the diffuse one).
+bool IsTextureTimesDiffuse(DWORD op, DWORD arg1, DWORD arg2)
+{
+    const auto diffuse = [](DWORD a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; };
+    return op == D3DTOP_MODULATE &&
+           ((arg1 == D3DTA_TEXTURE && diffuse(arg2)) || (diffuse(arg1) && arg2 == D3DTA_TEXTURE));
+}
+
+Shader ChooseShader(const DeviceCore& d, bool textured)
+{
+    const DWORD* s0 = d.stageStates[0];
+    const bool lean = d.renderStates[D3DRS_ALPHATESTENABLE] == 0 &&
+                      IsTextureTimesDiffuse(s0[D3DTSS_COLOROP], s0[D3DTSS_COLORARG1], s0[D3DTSS_COLORARG2]) &&
+                      IsTextureTimesDiffuse(s0[D3DTSS_ALPHAOP], s0[D3DTSS_ALPHAARG1], s0[D3DTSS_ALPHAARG2]);
+    if (!lean || TheHooks().generalShaderOnly) return GENERAL_SHADER;
+    return textured ? TEXTURED_SHADER : UNTEXTURED_SHADER;
+}
+
+// Scissor rectangles are given top row first; the window counts from its bottom.
+void Scissor(const SurfaceCore& target, LONG left, LONG top, LONG right, LONG bottom)
+{
+    const LONG y = target.window ? static_cast<LONG>(target.height) - bottom : top;
+    glScissor(left, y, right - left, bottom - top);
 }
 
 GLenum BlendFactor(DWORD d3d)
@@ -171,8 +241,9 @@ void ApplyState(DeviceCore& d)
     const SurfaceCore& target = *d.target->core;
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(d.viewport.X), static_cast<GLint>(d.viewport.Y),
-              static_cast<GLsizei>(d.viewport.Width), static_cast<GLsizei>(d.viewport.Height));
+    const D3DVIEWPORT8& vp = d.viewport;
+    Scissor(target, static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
+            static_cast<LONG>(vp.Y + vp.Height));
     glDisable(GL_DEPTH_TEST);
     if (rs[D3DRS_ALPHABLENDENABLE] != 0) {
         glEnable(GL_BLEND);
@@ -181,7 +252,8 @@ void ApplyState(DeviceCore& d)
         glDisable(GL_BLEND);
     }
     // Direct3D's y runs down the screen and our targets are stored top row
-    // first, so its clockwise is GL's counter-clockwise.
+    // first (the window through its upper-left origin), so its clockwise is
+    // GL's counter-clockwise.
     if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
         glDisable(GL_CULL_FACE);
     } else {
@@ -189,21 +261,24 @@ void ApplyState(DeviceCore& d)
         glFrontFace(GL_CCW);
         glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
     }
-    glUseProgram(d.program);
-    glUniform1i(d.uniformColourOp, PackStage(s0[D3DTSS_COLOROP], s0[D3DTSS_COLORARG1], s0[D3DTSS_COLORARG2]));
-    glUniform1i(d.uniformAlphaOp, PackStage(s0[D3DTSS_ALPHAOP], s0[D3DTSS_ALPHAARG1], s0[D3DTSS_ALPHAARG2]));
-    glUniform1i(d.uniformAlphaTest, rs[D3DRS_ALPHATESTENABLE] != 0 ? 1 : 0);
-    glUniform1i(d.uniformAlphaFunc, static_cast<GLint>(rs[D3DRS_ALPHAFUNC]));
-    glUniform1f(d.uniformAlphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+    IDirect3DTexture8* texture = d.textures[0];
+    const bool textured = texture != nullptr && texture->core->glTexture != 0;
+    const Shader shader = ChooseShader(d, textured);
+    glUseProgram(d.programs[shader]);
+    if (shader == GENERAL_SHADER) {
+        glUniform1i(d.uniformColourOp, PackStage(s0[D3DTSS_COLOROP], s0[D3DTSS_COLORARG1], s0[D3DTSS_COLORARG2]));
+        glUniform1i(d.uniformAlphaOp, PackStage(s0[D3DTSS_ALPHAOP], s0[D3DTSS_ALPHAARG1], s0[D3DTSS_ALPHAARG2]));
+        glUniform1i(d.uniformAlphaTest, rs[D3DRS_ALPHATESTENABLE] != 0 ? 1 : 0);
+        glUniform1i(d.uniformAlphaFunc, static_cast<GLint>(rs[D3DRS_ALPHAFUNC]));
+        glUniform1f(d.uniformAlphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+    }
     glSamplerParameteri(d.sampler, GL_TEXTURE_MIN_FILTER, Filter(s0[D3DTSS_MINFILTER]));
     glSamplerParameteri(d.sampler, GL_TEXTURE_MAG_FILTER, Filter(s0[D3DTSS_MAGFILTER]));
     glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_S, Address(s0[D3DTSS_ADDRESSU]));
     glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_T, Address(s0[D3DTSS_ADDRESSV]));
     glBindSampler(0, d.sampler);
     glActiveTexture(GL_TEXTURE0);
-    IDirect3DTexture8* texture = d.textures[0];
-    glBindTexture(GL_TEXTURE_2D, texture != nullptr && texture->core->glTexture != 0 ? texture->core->glTexture
-                                                                                     : d.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, textured ? texture->core->glTexture : d.whiteTexture);
     glBindVertexArray(d.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, d.vertexBuffer);
     d.glStateDirty = false;
@@ -247,27 +322,23 @@ bool CreateContext(DeviceCore& d)
     d.creatorThread = d.contextOwner;
     platform_internal::KeepDriverLoaded();
     SDL_GL_SetSwapInterval(1);
+    d.clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
 
     const unsigned vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    if (vs == 0 || fs == 0) return false;
-    d.program = glCreateProgram();
-    glAttachShader(d.program, vs);
-    glAttachShader(d.program, fs);
-    glLinkProgram(d.program);
+    if (vs == 0) return false;
+    d.programs[GENERAL_SHADER] = Link(vs, FRAGMENT_SHADER);
+    d.programs[TEXTURED_SHADER] = Link(vs, TEXTURE_TIMES_DIFFUSE_SHADER);
+    d.programs[UNTEXTURED_SHADER] = Link(vs, DIFFUSE_SHADER);
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(d.program, GL_LINK_STATUS, &linked);
-    if (linked == 0) return false;
-    d.uniformTexture = glGetUniformLocation(d.program, "stageTexture");
-    d.uniformColourOp = glGetUniformLocation(d.program, "colourOp");
-    d.uniformAlphaOp = glGetUniformLocation(d.program, "alphaOp");
-    d.uniformAlphaTest = glGetUniformLocation(d.program, "alphaTest");
-    d.uniformAlphaFunc = glGetUniformLocation(d.program, "alphaFunc");
-    d.uniformAlphaRef = glGetUniformLocation(d.program, "alphaRef");
-    glUseProgram(d.program);
-    glUniform1i(d.uniformTexture, 0);
+    for (unsigned program : d.programs) {
+        if (program == 0) return false;
+    }
+    const unsigned general = d.programs[GENERAL_SHADER];
+    d.uniformColourOp = glGetUniformLocation(general, "colourOp");
+    d.uniformAlphaOp = glGetUniformLocation(general, "alphaOp");
+    d.uniformAlphaTest = glGetUniformLocation(general, "alphaTest");
+    d.uniformAlphaFunc = glGetUniformLocation(general, "alphaFunc");
+    d.uniformAlphaRef = glGetUniformLocation(general, "alphaRef");
 
     glGenVertexArrays(1, &d.vertexArray);
     glBindVertexArray(d.vertexArray);
@@ -300,7 +371,10 @@ void DestroyContext(DeviceCore& d)
     if (d.context == nullptr) return;
     if (!OwnsContext(d)) SetCurrent(d, true);
     DeleteDeadObjects(d);
-    glDeleteProgram(d.program);
+    for (unsigned& program : d.programs) {
+        if (program != 0) glDeleteProgram(program);
+        program = 0;
+    }
     glDeleteVertexArrays(1, &d.vertexArray);
     glDeleteBuffers(1, &d.vertexBuffer);
     glDeleteSamplers(1, &d.sampler);
@@ -416,32 +490,126 @@ void ReleaseGlTexture(DeviceCore& d, TextureCore& t)
     if (OwnsContext(d) && d.context != nullptr) DeleteDeadObjects(d);
 }
 
-void BindTarget(DeviceCore& d)
+bool WindowCanHoldBackBuffer(const DeviceCore& d)
 {
-    SurfaceCore& target = *d.target->core;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.glFramebuffer);
-    const GLuint depth = d.depth != nullptr ? d.depth->core->glRenderbuffer : 0;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const SurfaceCore& back = *d.backBuffer->core;
+    if (!d.clipControl || TheHooks().keepBackBufferOffscreen || d.parameters.Windowed == 0 || HasAlpha(back.format)) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(d.sdl, &width, &height);
+    return static_cast<UINT>(width) == back.width && static_cast<UINT>(height) == back.height;
 }
 
-void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, float z)
+bool CreateBackBuffer(DeviceCore& d, SurfaceCore& s)
 {
+    if (!WindowCanHoldBackBuffer(d)) return CreateColourBuffer(d, s, 0);
+    s.window = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    d.glStateDirty = true;
+    return true;
+}
+
+namespace {
+
+// The back buffer changes home when the window's drawable starts or stops
+// having its size; its pixels go along, turned over.
+void MoveBackBuffer(DeviceCore& d, SurfaceCore& back, bool intoWindow)
+{
+    const auto w = static_cast<GLint>(back.width);
+    const auto h = static_cast<GLint>(back.height);
+    glDisable(GL_SCISSOR_TEST);
+    if (intoWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, back.glFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        ReleaseGlObjects(d, back);
+        back.window = true;
+    } else {
+        back.window = false;
+        CreateColourBuffer(d, back, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back.glFramebuffer);
+        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    d.glStateDirty = true;
+}
+
+// Copies the offscreen back buffer into the window, stretched to the place
+// it takes; only what the copy leaves uncovered is cleared.
+void CopyBackBufferToWindow(const SurfaceCore& back, int windowWidth, int windowHeight, bool fullScreen)
+{
+    const RECT place = platform_testing::PresentationRectangle(static_cast<UINT>(windowWidth),
+                                                               static_cast<UINT>(windowHeight), fullScreen);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, back.glFramebuffer);
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_SCISSOR_TEST);
+    // Bars left and right, then above and below (window rows count from the bottom).
+    const RECT bars[4] = {{0, 0, place.left, windowHeight},
+                          {place.right, 0, windowWidth, windowHeight},
+                          {place.left, 0, place.right, windowHeight - place.bottom},
+                          {place.left, windowHeight - place.top, place.right, windowHeight}};
+    for (const RECT& bar : bars) {
+        if (bar.right <= bar.left || bar.bottom <= bar.top) continue;
+        glScissor(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    const bool sameSize = place.right - place.left == static_cast<LONG>(back.width) &&
+                          place.bottom - place.top == static_cast<LONG>(back.height);
+    // The back buffer's top row is row 0; the window's is its last.
+    glBlitFramebuffer(0, 0, static_cast<GLint>(back.width), static_cast<GLint>(back.height), place.left,
+                      windowHeight - place.top, place.right, windowHeight - place.bottom, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+}
+
+void CaptureWindow(int windowWidth, int windowHeight)
+{
+    Hooks& hooks = TheHooks();
+    if (!hooks.capturePresented || windowWidth <= 0 || windowHeight <= 0) return;
+    std::vector<std::uint32_t> rows(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, windowWidth, windowHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    hooks.presented.resize(rows.size());
+    for (int y = 0; y < windowHeight; ++y) {
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(windowHeight - 1 - y) * windowWidth, windowWidth,
+                    hooks.presented.begin() + static_cast<std::ptrdiff_t>(y) * windowWidth);
+    }
+    for (auto& p : hooks.presented) p |= 0xFF000000u;
+    hooks.presentedWidth = static_cast<UINT>(windowWidth);
+    hooks.presentedHeight = static_cast<UINT>(windowHeight);
+}
+
+}  // namespace
+
+void BindTarget(DeviceCore& d)
+{
+    // Depth is never tested, so no depth buffer is attached.
+    const SurfaceCore& target = *d.target->core;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.window ? 0 : target.glFramebuffer);
+    // The window's rows run from the bottom: its projection turns y over
+    // with an upper-left origin, which keeps the rasteriser's rule for
+    // pixels on an edge (left and top in) the same as offscreen.
+    if (d.clipControl) glClipControl(target.window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+}
+
+void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, float)
+{
+    // No draw tests depth (the device keeps GL's depth test off), so a depth
+    // clear would change nothing anyone reads: only colour is cleared.
+    if ((flags & D3DCLEAR_TARGET) == 0) return;
     Flush(d);
     BindTarget(d);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
-    GLbitfield mask = 0;
-    if ((flags & D3DCLEAR_TARGET) != 0) {
-        glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                     static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 24) & 0xFF) / 255.0f);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if ((flags & D3DCLEAR_ZBUFFER) != 0 && d.depth != nullptr) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(z);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (mask != 0) glClear(mask);
+    Scissor(*d.target->core, area.left, area.top, area.right, area.bottom);
+    glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 24) & 0xFF) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     d.glStateDirty = true;
 }
 
@@ -449,37 +617,13 @@ void PresentBackBuffer(DeviceCore& d)
 {
     Flush(d);
     SurfaceCore& back = *d.backBuffer->core;
+    const bool intoWindow = WindowCanHoldBackBuffer(d);
+    if (intoWindow != back.window) MoveBackBuffer(d, back, intoWindow);
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(d.sdl, &windowWidth, &windowHeight);
-    const RECT place = platform_testing::PresentationRectangle(static_cast<UINT>(windowWidth),
-                                                               static_cast<UINT>(windowHeight),
-                                                               d.parameters.Windowed == 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, back.glFramebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const bool sameSize = place.right - place.left == static_cast<LONG>(back.width) &&
-                          place.bottom - place.top == static_cast<LONG>(back.height);
-    // The back buffer's top row is row 0; the window's is its last.
-    glBlitFramebuffer(0, 0, static_cast<GLint>(back.width), static_cast<GLint>(back.height), place.left,
-                      windowHeight - place.top, place.right, windowHeight - place.bottom, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-    Hooks& hooks = TheHooks();
-    if (hooks.capturePresented && windowWidth > 0 && windowHeight > 0) {
-        std::vector<std::uint32_t> rows(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadPixels(0, 0, windowWidth, windowHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-        hooks.presented.resize(rows.size());
-        for (int y = 0; y < windowHeight; ++y) {
-            std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(windowHeight - 1 - y) * windowWidth, windowWidth,
-                        hooks.presented.begin() + static_cast<std::ptrdiff_t>(y) * windowWidth);
-        }
-        for (auto& p : hooks.presented) p |= 0xFF000000u;
-        hooks.presentedWidth = static_cast<UINT>(windowWidth);
-        hooks.presentedHeight = static_cast<UINT>(windowHeight);
-    }
+    if (!back.window) CopyBackBufferToWindow(back, windowWidth, windowHeight, d.parameters.Windowed == 0);
+    CaptureWindow(windowWidth, windowHeight);
     SDL_GL_SwapWindow(d.sdl);
     d.glStateDirty = true;
 }
@@ -487,17 +631,49 @@ void PresentBackBuffer(DeviceCore& d)
 void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_t* out)
 {
     Flush(d);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.glFramebuffer);
-    glReadPixels(r.left, r.top, r.right - r.left, r.bottom - r.top, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    const GLsizei w = r.right - r.left;
+    const GLsizei h = r.bottom - r.top;
+    if (!s.window) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.glFramebuffer);
+        glReadPixels(r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(r.left, static_cast<GLint>(s.height) - r.bottom, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
+        const auto row = static_cast<size_t>(w);
+        for (size_t top = 0, bottom = static_cast<size_t>(h) - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(out + top * row, out + top * row + row, out + bottom * row);
+        }
+    }
     d.glStateDirty = true;
 }
 
 void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::uint32_t* words)
 {
     Flush(d);
-    glBindTexture(GL_TEXTURE_2D, s.glTexture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, GL_BGRA, GL_UNSIGNED_BYTE,
-                    words);
+    const GLsizei w = r.right - r.left;
+    const GLsizei h = r.bottom - r.top;
+    if (!s.window) {
+        glBindTexture(GL_TEXTURE_2D, s.glTexture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_BYTE, words);
+    } else {
+        // The window has no texture to write into: the words go through one, turned over.
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, words);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        const auto height = static_cast<GLint>(s.height);
+        glBlitFramebuffer(0, 0, w, h, r.left, height - r.top, r.right, height - r.bottom, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &texture);
+    }
     d.glStateDirty = true;
 }
 

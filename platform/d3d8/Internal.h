@@ -33,6 +33,8 @@ struct Hooks {
     int failResets = 0;
     int failTextures = 0;
     int texturesBeforeFailing = 0;
+    bool keepBackBufferOffscreen = false;
+    bool generalShaderOnly = false;
     bool capturePresented = false;
     std::vector<std::uint32_t> presented;
     UINT presentedWidth = 0;
@@ -65,6 +67,7 @@ struct SurfaceCore {
     std::vector<std::uint32_t> pixels;  // Memory: 0xAARRGGBB, top row first
     unsigned glTexture = 0;             // Colour: owned unless a texture holds it
     unsigned glFramebuffer = 0;         // Colour
+    bool window = false;                // Colour: the window's own framebuffer, bottom row first
     unsigned glRenderbuffer = 0;        // Depth
     IDirect3DTexture8* container = nullptr;  // a texture level shares its texture's count
     ULONG refs = 1;
@@ -133,13 +136,15 @@ struct DeviceCore {
     bool inScene = false;
     std::condition_variable contextFree;
 
-    // GL objects.
-    unsigned program = 0;
+    // GL objects. Three programs: the general texture stage, and two lean
+    // ones for the state almost every draw has (texture x diffuse, or the
+    // diffuse colour alone with no texture bound, and no alpha test).
+    unsigned programs[3]{};
+    bool clipControl = false;  // the window can be drawn into with its rows turned over
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;
     unsigned sampler = 0;
     unsigned whiteTexture = 0;
-    int uniformTexture = -1;
     int uniformColourOp = -1;
     int uniformAlphaOp = -1;
     int uniformAlphaTest = -1;
@@ -173,6 +178,11 @@ void ReleaseGlObjects(DeviceCore& d, SurfaceCore& s);
 void ReleaseGlTexture(DeviceCore& d, TextureCore& t);
 void BindTarget(DeviceCore& d);
 void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, float z);
+// Whether the back buffer can be the window's own framebuffer: a window
+// whose drawable has the back buffer's size, and no alpha to keep.
+bool WindowCanHoldBackBuffer(const DeviceCore& d);
+// Makes the back buffer's colour buffer, in the window or offscreen.
+bool CreateBackBuffer(DeviceCore& d, SurfaceCore& s);
 void PresentBackBuffer(DeviceCore& d);
 // Reads a rectangle of a colour buffer into 0xAARRGGBB words, top row first.
 void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_t* out);

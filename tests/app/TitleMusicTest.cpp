@@ -30,7 +30,7 @@ std::vector<std::int16_t> ReadCapture(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
     return samples;
 }
 
@@ -50,8 +50,16 @@ TEST(TitleMusic, TheGamePlaysItThroughTheDiskDriver)
                       {"SDL_DISKAUDIOFILE", capture.string()},
                       {"SDL_DISKAUDIODELAY", ""}});  // real-time pacing
     ASSERT_TRUE(game.Started());
-    // The title starts its music within a second; give it three to be heard.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The title starts its music within a second of audio; a loaded machine
+    // may take longer to get there, so wait until a second of it is captured.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline && game.Running()) {
+        const std::vector<std::int16_t> sofar = ReadCapture(capture);
+        const std::size_t n = sofar.size() / 2;
+        const std::size_t loud = fixtures::FirstLoudFrame(sofar.data(), n, 2, 1000);
+        if (loud < n && n - loud > std::size_t(MIX_RATE) * 3 / 2) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     ASSERT_TRUE(game.Running()) << "the game ended by itself\n" << game.Stderr();
     game.RequestClose();
     // It ends through its own shut-down.

@@ -174,9 +174,10 @@ TEST_F(GameFlowTest, EachTitleItemLeadsBackToTheTitle)
         GameState screen;
         float fadeAfterScreen;
     };
-    // World mode and marathon return with the title faded out; gallery and
-    // settings hand over at once.
-    const Case cases[] = {{0, WorldMode, 1.0f}, {1, Marathon, 1.0f}, {2, Gallery, 0.0f}, {3, Settings, 0.0f}};
+    // Gallery and settings, left by cancel (Up), fade out by themselves and
+    // hand over at once (world mode and marathon are left through their own
+    // screens).
+    const Case cases[] = {{2, Gallery, 0.0f}, {3, Settings, 0.0f}};
     for (const Case& c : cases) {
         game->state = TitleMenu;
         game->titleCursor = 0;
@@ -187,9 +188,12 @@ TEST_F(GameFlowTest, EachTitleItemLeadsBackToTheTitle)
         ASSERT_EQ(game->state, MenuDecided);
         for (int n = 0; n < 100 && game->state != c.screen; ++n) Tick();
         ASSERT_EQ(game->state, c.screen);
-        Tick();
-        EXPECT_EQ(game->state, TitleFadeIn);
-        EXPECT_EQ(game->fade, c.fadeAfterScreen);
+        for (int n = 0; n < 200 && game->state == c.screen; ++n) {
+            if (n % 2 == 0) Tick({VK_UP});
+            else Tick();
+        }
+        EXPECT_EQ(game->state, TitleFadeIn) << c.screen;
+        EXPECT_EQ(game->fade, c.fadeAfterScreen) << c.screen;
     }
 }
 

@@ -336,6 +336,261 @@ TEST_F(Drawing, LowResolutionBackBufferIsStretchedToTheWindow)
     EXPECT_EQ(frame[500 * 800 + 700], BLUE);
 }
 
+// A frame with every kind of draw the game makes: sprites on and off pixel
+// centres, fills with edges on pixel centres, a turned sprite, world quads,
+// a culled quad, an alpha-tested mask, a viewport, a render target drawn
+// into and then drawn with, and pixels copied into the back buffer.
+void DrawEveryKindOfDraw(IDirect3DDevice8* device, IDirect3DTexture8* picture)
+{
+    const auto quad = [device](float l, float t, float r, float b, DWORD colour) {
+        const Screen q[4] = {{l, t, 0, 1, colour, 0, 0, 0},
+                             {r, t, 0, 1, colour, 0, 1, 0},
+                             {l, b, 0, 1, colour, 0, 0, 1},
+                             {r, b, 0, 1, colour, 0, 1, 1}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Screen));
+    };
+    IDirect3DSurface8* back = nullptr;
+    IDirect3DSurface8* mainDepth = nullptr;
+    device->GetRenderTarget(&back);
+    device->GetDepthStencilSurface(&mainDepth);
+    IDirect3DTexture8* target = nullptr;
+    device->CreateTexture(256, 256, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target);
+    IDirect3DSurface8* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+
+    device->SetRenderTarget(level, nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 0.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, picture);
+    quad(9.5f, 19.5f, 137.5f, 99.5f, 0xC0FFFFFF);
+    device->EndScene();
+    device->SetRenderTarget(back, mainDepth);
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, picture);
+    quad(100.5f, 50.5f, 164.5f, 114.5f, 0xFFFFFFFF);       // texel for pixel
+    quad(170.3f, 50.7f, 300.3f, 170.7f, 0x80FF8040);       // stretched, tinted, half transparent
+    const float c = std::cos(0.5f) * 40.0f, s = std::sin(0.5f) * 40.0f;
+    const Screen turned[4] = {{400 - c + s, 100 - s - c, 0, 1, 0xFFFFFFFF, 0, 0, 0},
+                              {400 + c + s, 100 + s - c, 0, 1, 0xFFFFFFFF, 0, 1, 0},
+                              {400 - c - s, 100 - s + c, 0, 1, 0xFFFFFFFF, 0, 0, 1},
+                              {400 + c - s, 100 + s + c, 0, 1, 0xFFFFFFFF, 0, 1, 1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, turned, sizeof(Screen));
+    device->SetTexture(0, nullptr);
+    quad(10, 10, 90, 40, 0x80FF0000);                        // edges on pixel centres
+    quad(0, 590, 800, 600, 0xFF00FF00);
+    const Screen triangle[3] = {{500, 20, 0, 1, RED, 0, 0, 0}, {560, 60, 0, 1, BLUE, 0, 0, 0}, {470, 90, 0, 1, 0xFFFFFF00, 0, 0, 0}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(Screen));
+    const Screen reversed[4] = {{600, 10, 0, 1, RED, 0, 0, 0},
+                                {600, 50, 0, 1, RED, 0, 0, 0},
+                                {640, 10, 0, 1, RED, 0, 0, 0},
+                                {640, 50, 0, 1, RED, 0, 0, 0}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, reversed, sizeof(Screen));  // culled
+
+    D3DXMATRIX projection, world, view;
+    D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, 1.3333334f, 1.0f, 800.0f);
+    D3DXMatrixRotationZ(&world, 0.3f);
+    const D3DXVECTOR3 eye{0, 0, -800}, at{0, 0, 0}, up{0, 1, 0};
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetVertexShader(WORLD);
+    device->SetTexture(0, picture);
+    for (int i = 0; i < 4; ++i) {
+        const float x = static_cast<float>(i * 60 - 300);
+        const World q[4] = {{x, -100, 0, 0xFFFFFFFF, 0, 0, 0},
+                            {x + 50, -100, 0, 0xFFFFFFFF, 0, 1, 0},
+                            {x, -150, 0, 0xFFFFFFFF, 0, 0, 1},
+                            {x + 50, -150, 0, 0xFFFFFFFF, 0, 1, 1}};
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(World));
+    }
+    device->SetVertexShader(SCREEN);
+
+    // The radar: a viewport, cleared, and a render target drawn into it.
+    const D3DVIEWPORT8 radar{532, 332, 192, 192, 0.0f, 1.0f};
+    device->SetViewport(&radar);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.0f, 0);
+    device->SetTexture(0, target);
+    quad(499.5f, 299.5f, 755.5f, 555.5f, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    const D3DVIEWPORT8 whole{0, 0, 800, 600, 0.0f, 1.0f};
+    device->SetViewport(&whole);
+
+    // The gauge's mask: alpha test, both blend factors zero.
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 128);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    device->SetTexture(0, picture);
+    quad(20.5f, 300.5f, 148.5f, 428.5f, 0xFFFFFFFF);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTexture(0, nullptr);
+    device->EndScene();
+
+    IDirect3DSurface8* image = nullptr;
+    device->CreateImageSurface(16, 8, D3DFMT_X8R8G8B8, &image);
+    D3DLOCKED_RECT locked{};
+    image->LockRect(&locked, nullptr, 0);
+    for (int i = 0; i < 16 * 8; ++i) static_cast<std::uint32_t*>(locked.pBits)[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x020301);
+    image->UnlockRect();
+    const RECT from{0, 0, 16, 8};
+    const POINT to{700, 500};
+    device->CopyRects(image, &from, 1, back, &to);
+
+    for (auto* surface : {image, level, back, mainDepth}) surface->Release();
+    target->Release();
+}
+
+class SamePicture : public Drawing {
+protected:
+    // The frame above as the back buffer holds it and as it was presented.
+    void DrawAndPresent(std::vector<std::uint32_t>* drawn, std::vector<std::uint32_t>* presented)
+    {
+        std::vector<std::uint32_t> texels(64 * 64);
+        for (int i = 0; i < 64 * 64; ++i) {
+            const auto x = static_cast<std::uint32_t>(i % 64), y = static_cast<std::uint32_t>(i / 64);
+            texels[static_cast<size_t>(i)] = ((x * 4) << 24) | ((y * 4) << 16) | ((x ^ y) * 4 << 8) | (255 - x * 2);
+        }
+        platform_testing::CapturePresentedFrames(true);
+        IDirect3DTexture8* picture = Texture(64, 64, texels);
+        DrawEveryKindOfDraw(device, picture);
+        *drawn = BackBuffer();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        *presented = platform_testing::LastPresentedFrame();
+        picture->Release();
+    }
+    void Recreate()
+    {
+        device->Release();
+        device = MakeDevice();
+        ASSERT_NE(device, nullptr);
+        SetSpriteState();
+    }
+    static void ExpectSame(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+    {
+        ASSERT_EQ(a.size(), 800u * 600u);
+        ASSERT_EQ(b.size(), a.size());
+        size_t differing = 0;
+        size_t first = 0;
+        for (size_t i = a.size(); i-- > 0;) {
+            if (a[i] != b[i]) ++differing, first = i;
+        }
+        EXPECT_EQ(differing, 0u) << "first at " << first % 800 << "," << first / 800;
+    }
+};
+
+TEST_F(SamePicture, AFrameDrawnStraightIntoTheWindowMatchesOneDrawnOffscreen)
+{
+    std::vector<std::uint32_t> drawn[2];
+    std::vector<std::uint32_t> presented[2];
+    EXPECT_TRUE(platform_testing::DrawsStraightIntoWindow(device));
+    DrawAndPresent(&drawn[0], &presented[0]);
+    platform_testing::KeepBackBufferOffscreen(true);
+    Recreate();
+    EXPECT_FALSE(platform_testing::DrawsStraightIntoWindow(device));
+    DrawAndPresent(&drawn[1], &presented[1]);
+    EXPECT_NE(At(drawn[0], 120, 60), 0xFF102030u);  // the frame shows something
+    ExpectSame(drawn[0], drawn[1]);
+    ExpectSame(presented[0], presented[1]);
+    ExpectSame(presented[0], drawn[0]);
+}
+
+TEST_F(SamePicture, TheLeanShadersDrawWhatTheGeneralOneDraws)
+{
+    std::vector<std::uint32_t> drawn[2];
+    std::vector<std::uint32_t> presented[2];
+    DrawAndPresent(&drawn[0], &presented[0]);
+    platform_testing::UseGeneralShaderOnly(true);
+    DrawAndPresent(&drawn[1], &presented[1]);
+    ExpectSame(drawn[0], drawn[1]);
+}
+
+TEST_F(Drawing, TheBackBufferKeepsItsPixelsWhenItMovesBetweenWindowAndOffscreen)
+{
+    platform_testing::CapturePresentedFrames(true);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, nullptr);
+    Quad(10, 20, 30, 50, RED);
+    device->EndScene();
+    const auto before = BackBuffer();
+    for (const bool offscreen : {true, false}) {
+        platform_testing::KeepBackBufferOffscreen(offscreen);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(platform_testing::DrawsStraightIntoWindow(device), !offscreen);
+        EXPECT_TRUE(platform_testing::LastPresentedFrame() == before) << offscreen;
+        EXPECT_TRUE(BackBuffer() == before) << offscreen;
+    }
+}
+
+// A window wider than 4:3: full screen shows the back buffer letterboxed
+// with black bars (over what a window showed before), a window stretches it
+// over its whole client area.
+TEST_F(Drawing, BackBufferOfAnotherSizeThanTheWindowIsCopiedToIt)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "VSK_WIDE_WINDOW";
+    RegisterClassA(&wc);
+    HWND wide = CreateWindowExA(0, wc.lpszClassName, "wide", WS_POPUPWINDOW, 0, 0, 1000, 600, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(wide, nullptr);
+    device->Release();
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{800, 600, D3DFMT_X8R8G8B8, 1, D3DMULTISAMPLE_NONE, D3DSWAPEFFECT_COPY, wide,
+                             FALSE, TRUE, D3DFMT_D16, 0, 0, 0};
+    device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, wide, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device), S_OK);
+    d3d->Release();
+    platform_testing::CapturePresentedFrames(true);
+    std::vector<std::uint32_t> frame;
+    const auto at = [&frame](int x, int y) { return frame[static_cast<size_t>(y) * 1000 + static_cast<size_t>(x)]; };
+    for (const BOOL windowed : {TRUE, FALSE}) {
+        pp.Windowed = windowed;
+        pp.SwapEffect = windowed ? D3DSWAPEFFECT_COPY_VSYNC : D3DSWAPEFFECT_COPY;
+        ASSERT_EQ(device->Reset(&pp), S_OK);
+        SetSpriteState();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+        device->BeginScene();
+        device->SetTexture(0, nullptr);
+        Quad(0, 0, 400, 300, RED);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        EXPECT_FALSE(platform_testing::DrawsStraightIntoWindow(device));
+        UINT w = 0;
+        UINT h = 0;
+        frame = platform_testing::LastPresentedFrame(&w, &h);
+        ASSERT_EQ(w, 1000u);
+        ASSERT_EQ(h, 600u);
+        if (windowed) {
+            EXPECT_EQ(at(0, 0), RED);  // stretched over the whole window
+            EXPECT_EQ(at(490, 290), RED);
+            EXPECT_EQ(at(510, 310), BLUE);
+            EXPECT_EQ(at(999, 599), BLUE);
+            continue;
+        }
+        EXPECT_EQ(at(100, 0), RED);  // the picture takes columns 100 to 899
+        EXPECT_EQ(at(499, 299), RED);
+        EXPECT_EQ(at(500, 300), BLUE);
+        EXPECT_EQ(at(899, 599), BLUE);
+        size_t barsNotBlack = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 1000; ++x) {
+                if ((x < 100 || x >= 900) && at(x, y) != 0xFF000000u) ++barsNotBlack;
+            }
+        }
+        EXPECT_EQ(barsNotBlack, 0u);
+    }
+    device->Release();
+    device = nullptr;
+    DestroyWindow(wide);
+}
+
 TEST_F(Drawing, ConsecutiveDrawsWithTheSameStateAreOneGlDraw)
 {
     device->SetTexture(0, nullptr);

@@ -6,8 +6,10 @@
 #include "engine/input/Controls.h"
 #include "engine/input/FrameTimer.h"
 #include "game/flow/GameConfig.h"
-#include "platform/win32/Win32Testing.h"
+#include "game/ball/CellKinds.h"
 #include "game/play/WorldMapFile.h"
+#include "platform/win32/Win32Testing.h"
+#include "tests/support/KeyInput.h"
 
 StagePlay::StagePlay(std::uint32_t clockStart) : clock(clockStart)
 {
@@ -39,14 +41,11 @@ void StagePlay::Start(int world, std::uint32_t settings)
 
 int StagePlay::Tick(const std::vector<int>& keys, std::uint32_t ms)
 {
-    platform_testing::ClearKeyboard();
-    for (int key : keys) platform_testing::SetKeyDown(key, true);
     clock.Advance(ms);
-    Controls::Instance()->Poll();
-    FrameTimer::Instance()->Tick();
-    const int result = field->Update();
-    Controls::Instance()->EndFrame();
-    return result;
+    return TickWithKeys(keys, [this] {
+        FrameTimer::Instance()->Tick();
+        return field->Update();
+    });
 }
 
 int StagePlay::TickUntil(std::int32_t state, int limit)
@@ -62,4 +61,14 @@ int StagePlay::PressAndRelease(int key)
 {
     Tick({key});
     return Tick();
+}
+
+void BuildShaft(WorldMapBuilder& map, int stage, float seconds)
+{
+    map.SetStageTime(stage, seconds);
+    map.SetStart(stage, 10, 10);
+    map.Block(stage).header.checkerCount = 2;
+    map.PlaceLargeObject(stage, 10, 13, KIND_CHECKER);
+    map.PlaceLargeObject(stage, 10, 17, KIND_CHECKER);
+    map.PlaceLargeObject(stage, 10, 21, KIND_GOAL_GATE);
 }

@@ -37,6 +37,10 @@ public:
     PlayField* field = nullptr;
 };
 
+// A shaft the ball falls down from its start at cell (10, 10): two checkers
+// on the way, then the goal gate, which opens once both are passed.
+void BuildShaft(WorldMapBuilder& map, int stage = 0, float seconds = 60.0f);
+
 // The virtual keys the play reads.
 enum PlayKey : int {
     KEY_ESCAPE = 0x1B,

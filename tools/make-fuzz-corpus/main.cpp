@@ -10,8 +10,11 @@
 #include "engine/files/PackedFile.h"
 #include "game/flow/ReplayFile.h"
 #include "game/flow/SaveData.h"
+#include "tools/writers/AnimationWriter.h"
 #include "tools/writers/ArchiveWriter.h"
+#include "tools/writers/ImageWriter.h"
 #include "tools/writers/MapWriter.h"
+#include "tools/writers/SoundWriter.h"
 
 namespace {
 
@@ -45,6 +48,45 @@ Bytes FreshSave(std::uint32_t windowed)
 }
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// A tutorial-like page: an image, a sound, an intro, pictures and every
+// script command.
+Bytes ScriptedAnimation()
+{
+    AnimationBuilder animation;
+    const int image = animation.AddImage("page.png", Canvas(16, 8, {200, 40, 40, 255}).Png(), 4, -2);
+    const int sound = animation.AddSound("tick.wav", MakeWavTone(440.0, 20));
+    animation.SetText("text");
+    animation.SetIntro("intro");
+    for (int f = 0; f < 3; ++f) {
+        AnimationFrame& frame = animation.AddPicture();
+        AnimationBuilder::Place(frame, 0, image, 10.0f * f, 0.0f, f == 1 ? ALPHA_PIVOT | 80 : 100, 30 * f);
+        if (f == 2) AnimationBuilder::Place(frame, 1, sound, 0.0f, 0.0f);
+    }
+    animation.AddCommand(9, 0, 1);
+    animation.AddCommand(1, 0, 0, "message");
+    animation.AddCommand(2, 1, 5, "second");
+    animation.AddCommand(10, 0, 3);
+    animation.AddCommand(6, 0, 14);
+    animation.AddCommand(7, 1, 0);
+    animation.AddPicture();
+    animation.AddCommand(8, 0, 0);
+    animation.AddCommand(3, 0, 0);
+    animation.AddPicture();
+    return animation.Bytes();
+}
+
+Bytes PromptOverlay()
+{
+    OverlayBuilder overlay;
+    overlay.AddImage("prompt.png");
+    for (int f = 0; f < 3; ++f) {
+        OverlayFrame& frame = overlay.AddFrame();
+        OverlayBuilder::SetLayer(frame.layers[0], "prompt.png", {0, 0, 64, 16}, {-32, 200, 32, 216},
+                                 static_cast<std::uint8_t>(40 + 30 * f), static_cast<std::uint16_t>(f * 5), 1.0f);
+    }
+    return overlay.Bytes();
+}
 
 }  // namespace
 
@@ -82,6 +124,14 @@ int main(int argc, char** argv)
     seed.insert(seed.end(), full.begin() + MAP_IMAGE_SIZES_OFFSET, full.end());
     ok &= WriteSeed(root / "world_map" / "three-images", seed);
 
+    // A map packed whole, its header first: the gallery reads its pieces.
+    map.Header().quadrantPieces[1] = 1;
+    map.Header().quadrantPieces[2] = 4;
+    map.Header().quadrantPieces[3] = 2;
+    const Bytes withPieces = map.Bytes();
+    const Bytes header(withPieces.begin(), withPieces.begin() + sizeof(StageMapHeader) + 600);
+    ok &= WritePacked(root / "piece_table" / "map-head", header);
+
     // A replay's content: a header and some ticks of aiming, accelerating,
     // powers and a pause of the frame times.
     std::deque<ReplayFrame> frames(40);
@@ -97,6 +147,10 @@ int main(int argc, char** argv)
     }
     const ReplayHeader replay = {12345, 0, 0, 0, 0x02000000, 0, 0, 0, 30000};
     ok &= WriteSeed(root / "replay_file" / "short-play", ReplayBytes(replay, frames));
+
+    ok &= WriteSeed(root / "layered_animation" / "scripted", ScriptedAnimation());
+    ok &= WriteSeed(root / "layered_animation" / "no-frames", AnimationBuilder().Bytes());
+    ok &= WriteSeed(root / "overlay_animation" / "prompt", PromptOverlay());
 
     if (!ok) {
         std::fprintf(stderr, "could not write the corpus into %s\n", argv[1]);

@@ -28,18 +28,6 @@ const char* const CLEAR = "TQ_アナ_clear.pg8";
 const char* const NEW_RECORD = "TQ_アナ_clear_newrecord.pg8";
 const char* const STAGE_MUSIC = "whitedilemma.ogg";
 
-// A shaft the ball falls down from its start at (420, 420): two checkers on
-// the way, then the goal gate; the gate opens once both are passed.
-void BuildShaft(WorldMapBuilder& map, float seconds = 60.0f)
-{
-    map.SetStageTime(0, seconds);
-    map.SetStart(0, 10, 10);
-    map.Block(0).header.checkerCount = 2;
-    map.PlaceLargeObject(0, 10, 13, KIND_CHECKER);
-    map.PlaceLargeObject(0, 10, 17, KIND_CHECKER);
-    map.PlaceLargeObject(0, 10, 21, KIND_GOAL_GATE);
-}
-
 bool MusicStarted(const std::string& name)
 {
     const auto& started = MusicManager::Instance()->started;
@@ -50,7 +38,7 @@ class PlayTick : public ::testing::Test {
 protected:
     void StartShaft(std::uint32_t settings = 0x11, float seconds = 60.0f)
     {
-        BuildShaft(play.map, seconds);
+        BuildShaft(play.map, 0, seconds);
         play.Start(0, settings);
         play.field->SetBestTime(0);
     }

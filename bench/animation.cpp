@@ -1,0 +1,164 @@
+// Layered animations: loading the largest sample .pg8 (its images made into
+// textures, its sounds into sound effects), and drawing and presenting a frame
+// of 27 image layers beside the same 27 images drawn straight through the
+// sprite renderer. Run with SDL_VIDEODRIVER=offscreen (llvmpipe); the
+// process_ counters count every thread of the process.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchDevice.h"
+#include "bench/support/ProcessCpu.h"
+#include "engine/animation/LayeredAnimation.h"
+#include "engine/audio/SoundEffects.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextureManager.h"
+#include "tools/writers/AnimationWriter.h"
+#include "tools/writers/ImageWriter.h"
+#include "tools/writers/SampleData.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr int LAYERS = FRAME_LAYERS;
+
+bool EndsWith(const std::string& s, const std::string& end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// 27 pictures of 96 x 96 on a 9 x 3 grid, each turned, scaled and faded a
+// little; the frame the draws below show.
+AnimationBuilder TwentySevenLayers(int frames)
+{
+    AnimationBuilder animation;
+    for (int k = 0; k < LAYERS; ++k) {
+        const std::string name = "layer" + std::to_string(k) + ".png";
+        animation.AddImage(name, Canvas(96, 96, ColourOfName(name)).Png());
+    }
+    for (int f = 0; f < frames; ++f) {
+        AnimationFrame& frame = animation.AddPicture();
+        for (int k = 0; k < LAYERS; ++k) {
+            AnimationBuilder::Place(frame, k, k, static_cast<float>(k % 9 * 88 - 352 + f),
+                                    static_cast<float>(k / 9 * 180 - 180), 60 + k, 5 * k + f, 90 + k, 110 - k);
+        }
+    }
+    return animation;
+}
+
+// The largest .pg8 of the sample data; a stand-in of 27 layers over 60
+// frames while the sample data has none.
+const Bytes& LargestAnimation(std::string* name)
+{
+    static std::string largestName;
+    static const Bytes largest = [] {
+        Bytes best;
+        for (SampleResource& resource : SampleResources()) {
+            if (EndsWith(resource.name, ".pg8") && resource.bytes.size() > best.size()) {
+                best = std::move(resource.bytes);
+                largestName = resource.name;
+            }
+        }
+        if (best.empty()) {
+            largestName = "stand-in, 27 layers x 60 frames";
+            best = TwentySevenLayers(60).Bytes();
+        }
+        return best;
+    }();
+    *name = largestName;
+    return largest;
+}
+
+Graphics* Start(benchmark::State& state)
+{
+    Graphics* graphics = bench_support::StartGraphics();
+    if (graphics == nullptr) {
+        state.SkipWithError("no device");
+        return nullptr;
+    }
+    static const bool sound = SoundEffects::Instance()->Init(nullptr) != 0;
+    (void)sound;
+    return graphics;
+}
+
+void LoadLargestSampleAnimation(benchmark::State& state)
+{
+    if (Start(state) == nullptr) return;
+    std::string name;
+    const Bytes& bytes = LargestAnimation(&name);
+    std::int32_t frames = 0;
+    const bench_support::LoopCost cost;
+    for (auto _ : state) {
+        LayeredAnimation animation;
+        animation.LoadFromMemory(bytes.data(), bytes.size());
+        frames = animation.frameCount;
+        benchmark::DoNotOptimize(frames);
+    }
+    cost.Report(state, "process_");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["frames"] = frames;
+    state.SetLabel(name);
+}
+BENCHMARK(LoadLargestSampleAnimation)->Unit(benchmark::kMillisecond);
+
+void DrawFrameOf27Layers(benchmark::State& state)
+{
+    Graphics* graphics = Start(state);
+    if (graphics == nullptr) return;
+    const Bytes bytes = TwentySevenLayers(1).Bytes();
+    LayeredAnimation animation;
+    animation.LoadFromMemory(bytes.data(), bytes.size());
+    const bench_support::LoopCost cost;
+    for (auto _ : state) {
+        graphics->Clear(1);
+        g_device->BeginScene();
+        animation.DrawCurrent(1.0f, nullptr);
+        g_device->EndScene();
+        graphics->Present();
+    }
+    cost.Report(state, "process_");
+}
+BENCHMARK(DrawFrameOf27Layers)->Unit(benchmark::kMillisecond);
+
+// The reference: the same images at the same places, each fetched and drawn
+// straight through the sprite renderer.
+void Draw27ImagesStraight(benchmark::State& state)
+{
+    Graphics* graphics = Start(state);
+    if (graphics == nullptr) return;
+    const Bytes bytes = TwentySevenLayers(1).Bytes();
+    LayeredAnimation owner;  // holds the textures
+    owner.LoadFromMemory(bytes.data(), bytes.size());
+    struct Draw {
+        std::string image;
+        RectF destination;
+        AnimationLayer layer;
+    };
+    std::vector<Draw> draws;
+    for (const AnimationLayer& layer : owner.frames[0].layers) {
+        const std::string image = "layer" + std::to_string(layer.resource) + ".png";
+        const RectF destination{352.0f + layer.x, 252.0f + layer.y, 448.0f + layer.x, 348.0f + layer.y};
+        draws.push_back({image, destination, layer});
+    }
+    const RectF source{0.0f, 0.0f, 96.0f, 96.0f};
+    TextureManager* cache = TextureManager::Instance();
+    SpriteRenderer& sprites = graphics->sprites;
+    const bench_support::LoopCost cost;
+    for (auto _ : state) {
+        graphics->Clear(1);
+        g_device->BeginScene();
+        for (const Draw& d : draws) {
+            sprites.DrawImagePercent(cache->Get(d.image.c_str()), &source, &d.destination,
+                                     static_cast<std::int32_t>(d.layer.alpha), d.layer.angle, d.layer.scaleX,
+                                     d.layer.scaleY);
+        }
+        g_device->EndScene();
+        graphics->Present();
+    }
+    cost.Report(state, "process_");
+}
+BENCHMARK(Draw27ImagesStraight)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The loading screen with real threads on a real device: the eyecatch is
+// advanced and drawn on a second thread while the main thread loads, every
+// frame once when the load is faster, its last frame held while the load is
+// slower, and the frame step that started it goes on only after the thread
+// has ended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/input/Controls.h"
+#include "engine/input/FrameTimer.h"
+#include "game/flow/Game.h"
+#include "game/flow/GameConfig.h"
+#include "game/flow/LoadingScreen.h"
+#include "platform/win32/Win32Testing.h"
+#include "tests/support/AnimationFiles.h"
+#include "tests/support/DrawingWindow.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+struct DrawnFrame {
+    std::int32_t eyecatchFrame;
+    std::thread::id thread;
+    std::uint32_t tickCount;
+};
+
+class LoadingScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform_testing::SetModuleFolder(folder.Slashed());
+        ASSERT_EQ(Graphics::Instance()->Create(DrawingWindow(), 1), 0);
+        Controls::Instance()->Init(nullptr);
+        game = Game::Instance();
+        loading_testing::SetFrameObserver([this] {
+            drawn.push_back({AnimationLibrary::Instance()->CurrentFrame(EYECATCH_ANIMATION), std::this_thread::get_id(),
+                             game->tickCount});
+        });
+    }
+    void TearDown() override
+    {
+        loading_testing::SetFrameObserver(nullptr);
+        loading_testing::SetLoadDelay(std::chrono::milliseconds(0));
+        Game::DestroyInstance();
+        AnimationLibrary::DestroyInstance();
+        Controls::DestroyInstance();
+        FrameTimer::DestroyInstance();
+        TextureManager::DestroyInstance();
+        Graphics::Instance()->Shutdown();
+        GameConfig::DestroyInstance();
+        platform_testing::SetModuleFolder("");
+    }
+    // Marathon's first phase shows the eyecatch over a loading screen.
+    void EnterMarathon(int eyecatchFrames)
+    {
+        files.Write(EYECATCH_ANIMATION, eyecatchFrames);
+        game->state = Marathon;
+        game->EnterMarathonMode();
+    }
+    std::vector<std::int32_t> Frames() const
+    {
+        std::lock_guard<std::mutex> hold(LoadingLock());
+        std::vector<std::int32_t> frames;
+        for (const DrawnFrame& f : drawn) frames.push_back(f.eyecatchFrame);
+        return frames;
+    }
+
+    TempFolder folder;
+    AnimationFiles files;
+    Game* game = nullptr;
+    std::vector<DrawnFrame> drawn;  // written on the loading thread, under the lock
+};
+
+TEST_F(LoadingScreen, FasterLoadShowsEveryEyecatchFrameOnceAndNoTickRunsMeanwhile)
+{
+    EnterMarathon(8);
+    const std::uint32_t ticks = game->tickCount;
+    game->ResetFrameClock();
+    EXPECT_EQ(game->Step(), 1);
+
+    EXPECT_EQ(Frames(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    for (const DrawnFrame& f : drawn) {
+        EXPECT_NE(f.thread, std::this_thread::get_id());
+        EXPECT_EQ(f.tickCount, ticks) << "a tick ran while the loading screen showed";
+    }
+    EXPECT_EQ(game->tickCount, ticks + 1);
+    EXPECT_EQ(game->modePhase, 2) << "the run started after the screen";
+    EXPECT_EQ(game->loadingThread, 0u);
+
+    // The thread ended before the step returned: nothing is drawn any more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    EXPECT_EQ(Frames().size(), 7u);
+}
+
+TEST_F(LoadingScreen, SlowerLoadHoldsTheLastFrame)
+{
+    EnterMarathon(4);
+    loading_testing::SetLoadDelay(std::chrono::milliseconds(6));  // 59 loads: about 350 ms
+    const auto start = std::chrono::steady_clock::now();
+    game->RunLoadingScreen();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(59 * 6));
+
+    const std::vector<std::int32_t> frames = Frames();
+    ASSERT_GE(frames.size(), 6u);
+    EXPECT_EQ(frames[0], 1);
+    EXPECT_EQ(frames[1], 2);
+    EXPECT_TRUE(std::all_of(frames.begin() + 2, frames.end(), [](std::int32_t f) { return f == 3; }));
+}
+
+}  // namespace
