@@ -1,5 +1,5 @@
-// End to end on the sample data in a real window: the credit logo and the
-// opening show their pictures, not black frames.
+// End to end on the sample data in a real window: the credit logo, the
+// opening and the title show their pictures, not black frames.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,7 +20,7 @@ double Lit(const ScreenCapture& shown)
     return shown.Empty() ? 0.0 : static_cast<double>(shown.NonBlack()) / static_cast<double>(shown.pixels.size());
 }
 
-TEST(SampleDataOnScreen, CreditLogoAndOpeningShowTheirPictures)
+TEST(SampleDataOnScreen, CreditLogoOpeningAndTitleShowTheirPictures)
 {
     XGameSession session;
     VSK_REQUIRE_XVFB(session.Server());
@@ -59,8 +59,12 @@ TEST(SampleDataOnScreen, CreditLogoAndOpeningShowTheirPictures)
     }
     ASSERT_FALSE(shownOpening.Empty()) << "the opening showed no picture\n" << game.Stderr();
 
-    // The title follows within a few seconds.
-    EXPECT_TRUE(session.WaitForState(TitleMenu, seconds(10))) << game.Stderr();
+    // The title follows within a few seconds: its background, logos and menu.
+    ASSERT_TRUE(session.WaitForState(TitleMenu, seconds(10))) << game.Stderr();
+    const ScreenCapture shownTitle = session.WaitForPicture(800 * 600 * 9 / 10, seconds(2));
+    EXPECT_GT(Lit(shownTitle), 0.9);
+    EXPECT_GT(shownTitle.Colours(), 50);
+    EXPECT_NE(shownTitle.pixels, shownOpening.pixels);
 }
 
 }  // namespace
