@@ -19,6 +19,9 @@ struct ShellState {
     std::function<void(const char* step)> trace;
     // Told the game's new state whenever a frame step changed it (VSK_TRACE runs).
     std::function<void(std::int32_t state)> stateTrace;
+    // Told world mode's or marathon's new phase whenever a frame step changed
+    // it, or entered the mode (VSK_TRACE runs).
+    std::function<void(std::int32_t phase)> phaseTrace;
 };
 
 ShellState& Shell();

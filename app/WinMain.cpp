@@ -70,8 +70,13 @@ LoopAction RunMessageLoopOnce(int* exitCode)
     if (!shell.shutDown && (shell.active != 0 || shell.startedWindowed != 0)) {
         Game* game = Game::Instance();
         const std::int32_t before = game->state;
+        const std::int32_t phaseBefore = game->modePhase;
         if (game->Step() == 0) PostMessageA(shell.mainWindow, WM_DESTROY, 0, 0);
         if (shell.stateTrace && game->state != before) shell.stateTrace(game->state);
+        if (shell.phaseTrace && (game->state == WorldMode || game->state == Marathon) &&
+            (game->modePhase != phaseBefore || game->state != before)) {
+            shell.phaseTrace(game->modePhase);
+        }
         return LoopAction::Stepped;
     }
     WaitMessage();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "game/ball/BoardMath.h"
+
 struct StageCell;
 struct Contact;
 
@@ -53,6 +55,11 @@ public:
     std::int32_t TouchCell(StageCell* cell, const Contact* contact);
     // Hold timer, barrier countdown and the end of the state animations.
     void UpdateStatus();
+    // The main ball at the screen's centre, with its trail while it accelerates.
+    void Draw();
+    // A clone; `offset` is the main ball's position less the clone's, turned
+    // against the board.
+    void DrawClone(BoardVector offset);
 
     std::int32_t state = 0;             // BallState
     std::int32_t barrierLevel = 0;      // 0 none, 1 green, 2 yellow, 3 red

@@ -29,6 +29,8 @@ public:
     void UpdateClones();
     // Keeps every ball's animations on frame 1 (time-up).
     void HoldAnimations();
+    // The main ball, then every clone.
+    void Draw();
 
     Ball* MainBall() { return mainBall.get(); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 struct BoardVector {
     float x;
@@ -43,4 +44,15 @@ inline bool CellCoordinate(float position, int* cell)
     if (!(scaled > -1.0f && scaled < 256.0f)) return false;
     *cell = static_cast<int>(scaled);
     return true;
+}
+
+// A drawn turn: the angle truncated toward zero to a 64-bit integer, whose
+// low 32 bits as a signed number give 0..359 degrees. Angles beyond the
+// 64-bit range, and not-a-number, give 0.
+inline std::int32_t WholeDegrees(float degrees)
+{
+    if (!(degrees > -9.2e18f && degrees < 9.2e18f)) return 0;
+    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(degrees))));
+    const std::int32_t reduced = low % 360;
+    return reduced < 0 ? reduced + 360 : reduced;
 }

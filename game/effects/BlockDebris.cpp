@@ -1,6 +1,9 @@
 #include "game/effects/BlockDebris.h"
 
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/input/FrameTimer.h"
+#include "game/ball/BoardMath.h"
 
 namespace {
 
@@ -39,4 +42,19 @@ void BlockDebris::Update()
         if (OffScreen(piece)) it = pieces.erase(it);
         else ++it;
     }
+}
+
+void DebrisPiece::Draw() const
+{
+    static const char* const IMAGES[4] = {"tq0115.png", "tq0116.png", "tq0117.png", "tq0118.png"};
+    if (type < 1 || type > 4) return;
+    const TextureEntry* image = TextureManager::Instance()->Get(IMAGES[type - 1]);
+    const RectF source{0.0f, 0.0f, 32.0f, 32.0f};
+    const RectF destination{x - 16.0f, y - 16.0f, x + 16.0f, y + 16.0f};
+    Graphics::Instance()->sprites.DrawImage(image, &source, &destination, 1.0f, WholeDegrees(spin), 100, 100, nullptr);
+}
+
+void BlockDebris::Draw() const
+{
+    for (const DebrisPiece& piece : pieces) piece.Draw();
 }

@@ -13,6 +13,8 @@ struct DebrisPiece {
     float vx;  // pixels per update
     float vy;
     float spin;  // degrees
+
+    void Draw() const;
 };
 
 class BlockDebris {
@@ -24,6 +26,8 @@ public:
     // One update of every piece, at the tick's frame time; pieces that have
     // left the screen are deleted.
     void Update();
+    // Every piece, in the order spawned.
+    void Draw() const;
     // Deletes every piece.
     void Clear() { pieces.clear(); }
 

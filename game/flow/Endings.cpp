@@ -36,9 +36,7 @@ int Game::UpdateEnding(std::int32_t first)
     switch (modePhase - first) {
     case 0:
         endingTick = ENDING_START_TICK;
-        fade -= FADE_STEP;
-        if (fade < 0.0f) {
-            fade = 0.0f;
+        if (FadeFromBlack(&fade)) {
             modePhase = first + 1;
             FrameTimer::Instance()->Reset();
         }

@@ -248,7 +248,3 @@ int PlayField::AdvanceStage()
 }
 
 void PlayField::SetBestTime(std::uint32_t ms) { bestTime = ms == 0 ? 0xFFFFFFFFu : ms; }
-
-void PlayField::Draw() {}
-
-void PlayField::DrawReplay() {}

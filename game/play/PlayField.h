@@ -13,6 +13,7 @@
 #include "game/effects/BlockDebris.h"
 #include "game/effects/PictureShatter.h"
 #include "game/flow/Replay.h"
+#include "game/play/CellDrawRecord.h"
 #include "game/play/FrustumPlanes.h"
 #include "game/play/PlayState.h"
 #include "game/play/StageMap.h"
@@ -48,6 +49,11 @@ constexpr std::int32_t GAUGE_FULL = 20;
 constexpr std::int32_t MAX_LUCK = 5;
 constexpr int ROULETTE_SLOTS = 6;
 constexpr std::uint32_t HURRY_TIME_MS = 20000;
+
+struct TextureEntry;
+
+// The stage camera's view from `eyeDistance` units above the board.
+D3DXMATRIX StageCameraView(float eyeDistance);
 
 class PlayField {
 public:
@@ -125,10 +131,34 @@ public:
     // The cells round the camera point that the next frame draws.
     void BuildVisibleCells(float cameraX, float cameraY);
 
-    // One frame of live play: the stage, the balls, the HUD and the effects.
+    // The stage camera of a drawn frame: the board turned by its angle less
+    // `extraTurn` degrees, seen from `eyeDistance` units straight above.
+    void SetStageCamera(float eyeDistance, float extraTurn);
+    // Draws the queued cells and empties the queue.
+    void DrawCells();
+    void DrawBackground();
+    // The still image of a queued cell, or null; an animated kind draws its
+    // animation itself.
+    TextureEntry* GetCellImage(const CellDrawRecord& record);
+
+    // One frame of stage play, live, and of a replay as the attract demo shows it.
     void Draw();
-    // One frame of a replay as the attract demo shows it.
     void DrawReplay();
+    void DrawRoulette();
+    void DrawReplayLabels();
+    void DrawFloatingMessages();
+    // The clear states' frame in place of the layers, and its picture.
+    void DrawClearSequence();
+    void DrawClearPicture();
+
+    // The HUD.
+    void DrawHud();
+    void DrawTime(std::uint32_t ms, float x, float y);
+    void DrawCheckerCounter();
+    void DrawBombsAndGauge();
+    void DrawGauge();
+    void DrawRadar();
+    void DrawPowerDrum();
 
     // The stage's start cell, on the grid.
     CellPosition StartCell() const;
@@ -164,6 +194,9 @@ public:
     std::uint32_t live = 0;  // 0 while a replay plays
     std::uint32_t elapsed[16] = {};  // play time of stage 0..3 of this world, ms
     FrustumPlanes frustum = {};
+    std::deque<CellDrawRecord> visibleCells;  // rebuilt each tick, emptied by each drawn frame
+    // The view the stage camera set last; the culling of the visible cells uses it.
+    D3DXMATRIX stageView = StageCameraView(800.0f);
     std::uint32_t rouletteSlots[ROULETTE_SLOTS] = {};  // nonzero: a winning slot
     std::int32_t spinCounter = 0;
     std::list<CellPosition> timedCells;      // touch timers running (X blocks)
@@ -197,6 +230,11 @@ private:
     void RespawnAtStart();
     void Collide(Ball* ball, bool mainBall);
     int Tick(bool replay);
+    bool QueueIfVisible(const CellDrawRecord& record, float drawScale);
+    void DrawPlay(bool replay);
+    // The announcer of this clear: a new record's in the worlds, else the plain one.
+    const char* ClearAnnouncer() const;
+    void DrawLayers(bool replay);
     int RunStateWork(bool replay);
     void ReadyGoWork(bool replay);
     void PlayWork();

@@ -14,10 +14,6 @@
 
 namespace {
 
-const char* const TIME_UP_ANIMATION = "TQ_アナ_timeup.pg8";
-const char* const GAME_OVER_ANIMATION = "TQ_アナ_gameover.pg8";
-const char* const BLACK_HOLE_ANIMATION = "TQ_黒穴吸い込まれる.pg8";
-const char* const WHITE_HOLE_ANIMATION = "TQ_白穴吐き出す.pg8";
 const char* const STAGE_MUSIC = "whitedilemma.ogg";
 const char* const ACCELERATION_SOUND = "A_加速.WAV";
 const char* const ROULETTE_SPIN_SOUND = "A_ルーレット回転.WAV";
@@ -319,9 +315,6 @@ int PlayField::ClearWork(bool replay)
         }
     }
     ++clearFrame;
-    // The tutorial keeps no records: its clear is never a new one.
-    const int s = std::clamp(stage, 0, STAGES_PER_WORLD - 1);
-    const bool newRecord = world >= 0 && world <= 7 && elapsed[s] < bestTime;
-    Animations()->Advance(newRecord ? NEW_RECORD_ANIMATION : CLEAR_ANIMATION, 1);
+    Animations()->Advance(ClearAnnouncer(), 1);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -130,10 +131,19 @@ int GameProcess::Wait(std::chrono::milliseconds timeout)
 
 bool GameProcess::WaitForStderr(const std::string& text, std::chrono::milliseconds timeout)
 {
+    return WaitForStderrFrom(text, 0, timeout) != std::string::npos;
+}
+
+std::size_t GameProcess::WaitForStderrFrom(const std::string& text, std::size_t from, std::chrono::milliseconds timeout)
+{
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (stderr_.find(text) == std::string::npos) {
-        if (!Running() || std::chrono::steady_clock::now() > end) return stderr_.find(text) != std::string::npos;
+    for (;;) {
+        const std::size_t at = stderr_.find(text, std::min(from, stderr_.size()));
+        if (at != std::string::npos) return at + text.size();
+        if (!Running() || std::chrono::steady_clock::now() > end) {
+            const std::size_t last = stderr_.find(text, std::min(from, stderr_.size()));
+            return last == std::string::npos ? last : last + text.size();
+        }
         Drain(20);
     }
-    return true;
 }

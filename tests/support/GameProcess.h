@@ -37,6 +37,9 @@ public:
     const std::string& Stderr() const { return stderr_; }
     // Waits until stderr holds `text`; false on timeout or when the game ended first.
     bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout);
+    // The same for `text` at or after offset `from` of stderr: the offset
+    // just past it, or std::string::npos.
+    std::size_t WaitForStderrFrom(const std::string& text, std::size_t from, std::chrono::milliseconds timeout);
 
 private:
     void Start(const std::string& exe, const std::string& workDir, const std::map<std::string, std::string>& env);
