@@ -2,6 +2,7 @@
 // through the game's own loaders, library and script player.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,21 +36,16 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Every animation and overlay name the game's code spells out; a name built
-// with %d stands for its ten digits.
-std::set<std::string> NamesInTheGamesCode()
-{
+// Every animation and overlay name the game's code spells out, with the
+// names it formats (printf fields in them) apart.
+struct NamesInCode {
     std::set<std::string> names;
-    auto take = [&names](const std::string& name) {
-        const std::size_t pattern = name.find("%d");
-        if (pattern == std::string::npos) {
-            names.insert(name);
-            return;
-        }
-        for (int digit = 0; digit <= 9; ++digit) {
-            names.insert(name.substr(0, pattern) + std::to_string(digit) + name.substr(pattern + 2));
-        }
-    };
+    std::set<std::string> formats;
+};
+
+NamesInCode NamesInTheGamesCode()
+{
+    NamesInCode found;
     for (const char* folder : {"app", "engine", "game"}) {
         for (const auto& entry : fs::recursive_directory_iterator(SourceFile(folder))) {
             const std::string extension = entry.path().extension().string();
@@ -65,12 +61,36 @@ std::set<std::string> NamesInTheGamesCode()
                     const std::size_t line = source.rfind('\n', at);
                     if (open == std::string::npos || (line != std::string::npos && open < line)) continue;
                     const std::string name = source.substr(open + 1, at + 4 - open - 1);
-                    if (name.size() > 4) take(name);  // not the extension alone
+                    if (name.size() <= 4) continue;  // the extension alone
+                    (name.find('%') == std::string::npos ? found.names : found.formats).insert(name);
                 }
             }
         }
     }
-    return names;
+    return found;
+}
+
+// Whether the name is one the format makes, taking %d and %u as one digit
+// and %c as one character; the digits and the characters it filled in.
+bool Formats(const std::string& format, const std::string& name, std::string* digits, std::string* characters)
+{
+    std::size_t n = 0;
+    for (std::size_t f = 0; f < format.size(); ++f, ++n) {
+        if (n >= name.size()) return false;
+        if (format[f] == '%' && f + 1 < format.size()) {
+            const char field = format[++f];
+            if ((field == 'd' || field == 'u') && std::isdigit(static_cast<unsigned char>(name[n])) != 0) {
+                digits->push_back(name[n]);
+            } else if (field == 'c') {
+                characters->push_back(name[n]);
+            } else {
+                return false;
+            }
+        } else if (format[f] != name[n]) {
+            return false;
+        }
+    }
+    return n == name.size();
 }
 
 class SampleAnimationData : public GraphicsFixture {
@@ -108,7 +128,18 @@ TEST_F(SampleAnimationData, EveryNameTheGameUsesIsThere)
     const std::vector<std::string> list = SampleAnimationNames();
     const std::set<std::string> sample(list.begin(), list.end());
     EXPECT_EQ(sample.size(), list.size()) << "a name is made twice";
-    for (const std::string& name : NamesInTheGamesCode()) EXPECT_EQ(sample.count(name), 1u) << name;
+    const NamesInCode inCode = NamesInTheGamesCode();
+    for (const std::string& name : inCode.names) EXPECT_EQ(sample.count(name), 1u) << name;
+    // A formatted name: each of its letters with every digit.
+    for (const std::string& format : inCode.formats) {
+        std::map<std::string, std::set<std::string>> digitsByLetters;
+        for (const std::string& name : sample) {
+            std::string digits, letters;
+            if (Formats(format, name, &digits, &letters)) digitsByLetters[letters].insert(digits);
+        }
+        EXPECT_FALSE(digitsByLetters.empty()) << format;
+        for (const auto& [letters, digits] : digitsByLetters) EXPECT_EQ(digits.size(), 10u) << format << " " << letters;
+    }
     // The loading screen's preload list, the clear sequence and the digits
     // the HUD formats are among them too.
     for (const char* name : {"クリアー時演出.pg8", "TQ_Ｘブロック１接触.pg8", "TQ_Ｘブロック2通常.pg8", "0a.pg8", "9b.pg8",
