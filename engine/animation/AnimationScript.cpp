@@ -226,8 +226,8 @@ void LayeredAnimation::RunScript()
         if (gaugeB > 0) gaugeB -= 1;
         if (gaugeB != 0) {
             cur += 1;
-        } else if (mash.count != 0 && cur - 1 >= mash.extra + 1) {
-            cur -= 1;  // never back onto the mash command or before it
+        } else if (mash.count != 0) {
+            cur = std::max(cur - 1, mash.extra + 1);  // never back onto the mash command or before it
         }
         moved = moved || cur != before;
     }

@@ -137,6 +137,37 @@ TEST_F(MessageBandTest, TheSlimBandAtTheTopShowsTwoLines)
     EXPECT_EQ(lines, (std::vector<std::string>{"0-2", "0-2", ""}));
 }
 
+TEST_F(MessageBandTest, EachKindHasItsBandAtTheTopAndAtTheBottom)
+{
+    struct Case {
+        int atTop;
+        int kind;
+        int bandTop, bandBottom;  // the black strip, bottom exclusive
+        int textTop;              // where canvas row 0 lands
+        int lines;                // of the three typed
+    };
+    const Case cases[] = {
+        {0, 0, 488, 584, 504, 3}, {1, 0, 16, 112, 32, 3}, {0, 1, 520, 584, 536, 2},
+        {1, 1, 16, 80, 32, 2},    {0, 5, 488, 584, 504, 3},  // any kind but 1 is the normal band
+    };
+    const std::string text = Sjis("一行目") + BREAK + Sjis("二行目") + BREAK + Sjis("三行目");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.atTop) + " " + std::to_string(c.kind));
+        graphics->ClearMessage();
+        const auto frame = Frame([&] { graphics->TypeMessage(text.c_str(), c.atTop, c.kind, 1, 1.0f); });
+        EXPECT_EQ(Blue(At(frame, 790, c.bandTop - 1)), 255u);
+        EXPECT_NEAR(Blue(At(frame, 790, c.bandTop)), 127, 2);
+        EXPECT_NEAR(Blue(At(frame, 790, c.bandBottom - 1)), 127, 2);
+        EXPECT_EQ(Blue(At(frame, 790, c.bandBottom)), 255u);
+        // One pixel down from the sprite's half-pixel centre.
+        const int row0 = c.textTop + 1;
+        const auto lines = InkedCells(
+            [&](int x, int y) { return y + row0 < 600 && Red(At(frame, x + TEXT_X_SHIFT, y + row0)) > 64; }, 3);
+        EXPECT_EQ(lines, (std::vector<std::string>{"0-2", "0-2", c.lines == 3 ? "0-2" : ""}));
+        EXPECT_GE(InkOf(frame).top, row0);
+    }
+}
+
 TEST_F(MessageBandTest, LinesBreakOnScreenByTheRules)
 {
     for (const Case& c : EdgeCases()) {

@@ -196,11 +196,23 @@ TEST_F(AnimationScript, MessageWaitsForDecideOnceTyped)
 
     Press();
     EXPECT_EQ(Type(1), 0);
+    EXPECT_EQ(Graphics::Instance()->messageCanvas.typingIndex, 0) << "the band is cleared";
     // Acknowledged, the script is free in the same tick and frame 3 moves on too.
     EXPECT_EQ(animation->currentFrame, 4);
     EXPECT_EQ(animation->IsAtEnd(), 1);
     for (int tick = 0; tick < 3; ++tick) Tick();
     EXPECT_EQ(animation->currentFrame, 4) << "over, and nothing read past the last frame";
+
+    // A message on the last frame: acknowledging it ends the script, with
+    // nothing left to dispatch.
+    Load({{P}, {1, 0, 0, "end"}});
+    Tick();
+    Tick();
+    ASSERT_TRUE(TypeOut("end"));
+    Tick(true);
+    EXPECT_EQ(Type(1), 0);
+    EXPECT_EQ(animation->currentFrame, 2);
+    EXPECT_EQ(animation->IsAtEnd(), 1);
 }
 
 TEST_F(AnimationScript, PicturesLoopWhileAMessageWaits)
@@ -268,6 +280,7 @@ TEST_F(AnimationScript, WaitsAndTheSecondWindowCountTicks)
     Load({{2, 1, 4, "slim"}, {P}, {P}, {P}, {P}, {P}, {P}});
     Tick();
     ASSERT_EQ(Type(2), 2);
+    EXPECT_EQ(Graphics::Instance()->IsMessageComplete("slim"), 1) << "typed all at once";
     for (int tick = 0; tick < 3; ++tick) Tick();
     EXPECT_EQ(Type(2), 2);
     EXPECT_EQ(animation->currentFrame, 4);
@@ -320,6 +333,17 @@ TEST_F(AnimationScript, MashingAdvancesAndStepsBackNoFurtherThanItsStart)
     EXPECT_EQ(Type(7), 0);
     for (int tick = 0; tick < 3; ++tick) Tick();
     EXPECT_EQ(animation->currentFrame, 14);
+
+    // A start keeps the slots: rewound before the mashing while it still
+    // runs, the step back takes the script to the frame after the command.
+    Load({{P}, {7, 1}, {P}, {P}, {P}});
+    Tick();
+    Tick();
+    ASSERT_EQ(Type(7), 7);
+    animation->Start(0);
+    animation->introPending = 0;
+    Tick();
+    EXPECT_EQ(animation->currentFrame, 2);
 }
 
 TEST_F(AnimationScript, IntroIsTypedFirstAndAcknowledged)
