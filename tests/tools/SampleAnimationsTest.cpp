@@ -230,6 +230,20 @@ TEST_F(SampleAnimationData, LengthsFitWhatTheGameWaitsFor)
         EXPECT_LE(library->FrameCount(l.name), l.most);
     }
     EXPECT_LE((library->FrameCount("TQ_クレジットロゴ.pg8") + library->FrameCount("TQ_タイトルＯＰアニメ.pg8")) * 34, 5000);
+
+    // The animations whose lengths steer the play have those the committed
+    // replay was recorded with (tests/game/flow/ReplayDeterminismTest.cpp),
+    // so that it plays the same on the sample data.
+    const struct {
+        const char* name;
+        int frames;
+    } steering[] = {
+        {"TQ_アナ_ready_go.pg8", 100},       {"TQ_アナ_timeup.pg8", 12},        {"TQ_アナ_clear.pg8", 80},
+        {"TQ_アナ_clear_newrecord.pg8", 80}, {"TQ_アナ_pass_mark.pg8", 20},     {"TQ_バンパー当たった.pg8", 12},
+        {"TQ_チェッカー通過.pg8", 30},       {"TQ_自分パワー使用.pg8", 25},     {"TQ_自分ダメージ.pg8", 25},
+        {"TQ_MESタイムP3.pg8", 15},          {"TQ_MESラッキー.pg8", 15},        {"TQ_ボムゲージＭＡＸ.pg8", 10},
+    };
+    for (const auto& s : steering) EXPECT_EQ(library->FrameCount(s.name), s.frames) << s.name;
 }
 
 // The clear sequence's tracks: the camera's scale sets the eye distance and

@@ -26,7 +26,6 @@
 #include "tests/support/SourceFiles.h"
 #include "tests/support/StageOnGrid.h"
 #include "tests/support/StagePlay.h"
-#include "tools/writers/SampleAnimations.h"
 
 namespace {
 
@@ -274,10 +273,10 @@ bool ReadStageText(std::istream& in, WorldMapBuilder& map)
     return any;
 }
 
-// The committed replay on its committed stage, with the animations written;
-// its end state against the committed one.
-void PlayCommittedReplay()
+TEST(ReplayDeterminism, CommittedReplayReproducesItsEndState)
 {
+    AnimationFiles animations;
+    WriteAnimationLengths(animations);
     StagePlay play;
     std::ifstream stage(SourceFile(FIXTURE_STAGE));
     ASSERT_TRUE(ReadStageText(stage, play.map)) << FIXTURE_STAGE;
@@ -291,21 +290,6 @@ void PlayCommittedReplay()
     const EndState replayed = PlayBack(play, SourceFile(FIXTURE_REPLAY));
     EXPECT_EQ(replayed.Text(), expected.str());
     Game::DestroyInstance();
-}
-
-TEST(ReplayDeterminism, CommittedReplayReproducesItsEndState)
-{
-    AnimationFiles animations;
-    WriteAnimationLengths(animations);
-    PlayCommittedReplay();
-}
-
-// The sample data's animations steer the play as those it was recorded with.
-TEST(ReplayDeterminism, CommittedReplayPlaysTheSameOnTheSampleAnimations)
-{
-    AnimationFiles animations;
-    for (const SampleResource& animation : SampleAnimations()) animations.WriteBytes(animation.name, animation.bytes);
-    PlayCommittedReplay();
 }
 
 TEST(ReplayDeterminism, DISABLED_WriteReplayFixture)
