@@ -7,11 +7,15 @@
 int main()
 {
     // VSK_TRACE=1 reports each change of the game's state, of world mode's
-    // and marathon's phase, and each step of the shut-down on stderr.
+    // and marathon's phase and of the back buffer's size, and each step of
+    // the shut-down, on stderr.
     if (std::getenv("VSK_TRACE") != nullptr) {
         Shell().trace = [](const char* step) { std::fprintf(stderr, "shutdown: %s\n", step); };
         Shell().stateTrace = [](std::int32_t state) { std::fprintf(stderr, "state: %d\n", static_cast<int>(state)); };
         Shell().phaseTrace = [](std::int32_t phase) { std::fprintf(stderr, "phase: %d\n", static_cast<int>(phase)); };
+        Shell().backBufferTrace = [](unsigned width, unsigned height) {
+            std::fprintf(stderr, "back buffer: %ux%u\n", width, height);
+        };
     }
     return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -22,6 +22,11 @@ struct ShellState {
     // Told world mode's or marathon's new phase whenever a frame step changed
     // it, or entered the mode (VSK_TRACE runs).
     std::function<void(std::int32_t phase)> phaseTrace;
+    // Told the back buffer's size at the first frame step and whenever a step
+    // changed it (VSK_TRACE runs).
+    std::function<void(unsigned width, unsigned height)> backBufferTrace;
+    unsigned tracedWidth = 0;
+    unsigned tracedHeight = 0;
 };
 
 ShellState& Shell();

@@ -19,6 +19,21 @@ constexpr const char* DAMAGED_SAVE_TEXT =
     "\n"
     "データを初期化して開始します。";
 
+// Reports the back buffer's size when it differs from the one reported last.
+void TraceBackBuffer(ShellState& shell)
+{
+    if (!shell.backBufferTrace || g_device == nullptr) return;
+    IDirect3DSurface8* back = nullptr;
+    if (FAILED(g_device->GetBackBuffer(0, 0, &back)) || back == nullptr) return;
+    D3DSURFACE_DESC desc{};
+    const bool known = SUCCEEDED(back->GetDesc(&desc));
+    back->Release();
+    if (!known || (desc.Width == shell.tracedWidth && desc.Height == shell.tracedHeight)) return;
+    shell.tracedWidth = desc.Width;
+    shell.tracedHeight = desc.Height;
+    shell.backBufferTrace(desc.Width, desc.Height);
+}
+
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
@@ -77,6 +92,7 @@ LoopAction RunMessageLoopOnce(int* exitCode)
             (game->modePhase != phaseBefore || game->state != before)) {
             shell.phaseTrace(game->modePhase);
         }
+        TraceBackBuffer(shell);
         return LoopAction::Stepped;
     }
     WaitMessage();

@@ -11,6 +11,7 @@
 
 #include "tests/fixtures/SoundFiles.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/MixCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -23,15 +24,6 @@ fixtures::Bytes TitleMusic()
     std::vector<float> samples = fixtures::Sine(TITLE_FREQUENCY, 4.0, MIX_RATE, 2, 0.5f);
     fixtures::AddHiss(samples, 0.005f);
     return fixtures::EncodeOgg(samples, 2, MIX_RATE);
-}
-
-std::vector<std::int16_t> ReadCapture(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    return samples;
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ TEST(TitleMusic, TheGamePlaysItThroughTheDiskDriver)
     // may take longer to get there, so wait until a second of it is captured.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline && game.Running()) {
-        const std::vector<std::int16_t> sofar = ReadCapture(capture);
+        const std::vector<std::int16_t> sofar = ReadDiskAudio(capture);
         const std::size_t n = sofar.size() / 2;
         const std::size_t loud = fixtures::FirstLoudFrame(sofar.data(), n, 2, 1000);
         if (loud < n && n - loud > std::size_t(MIX_RATE) * 3 / 2) break;
@@ -66,7 +58,7 @@ TEST(TitleMusic, TheGamePlaysItThroughTheDiskDriver)
     EXPECT_EQ(game.Wait(std::chrono::seconds(10)), 0) << game.Stderr();
 
     // 44.1 kHz, 16-bit, stereo, no header.
-    const std::vector<std::int16_t> heard = ReadCapture(capture);
+    const std::vector<std::int16_t> heard = ReadDiskAudio(capture);
     const std::size_t frames = heard.size() / 2;
     const std::size_t onset = fixtures::FirstLoudFrame(heard.data(), frames, 2, 1000);
     ASSERT_LT(onset, frames) << "the capture of " << frames << " frames is silent";

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/audio/AudioTesting.h"
@@ -32,4 +35,13 @@ std::vector<std::int16_t> MixNow(std::size_t frames)
     std::vector<std::int16_t> out(frames * 2);
     platform_testing::MixAudio(out.data(), static_cast<int>(frames));
     return out;
+}
+
+std::vector<std::int16_t> ReadDiskAudio(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    return samples;
 }

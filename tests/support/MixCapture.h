@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 // Mixes exactly `frames` stereo frames. Frames are only mixed while a stream
@@ -13,3 +14,7 @@ std::vector<std::int16_t> CaptureQueuedMix(std::size_t frames, int timeoutMs = 3
 
 // Mixes frames whatever is queued.
 std::vector<std::int16_t> MixNow(std::size_t frames);
+
+// What SDL's disk audio driver has written to the file so far: 16-bit
+// samples, interleaved, no header.
+std::vector<std::int16_t> ReadDiskAudio(const std::filesystem::path& file);

@@ -174,9 +174,13 @@ void BuildStage(WorldMapBuilder& map, int stage, int world)
     header.bounds[2] = ROOM_LAST + 2;
     map.SetStart(stage, 17, 5);
 
-    // Stage 0 falls straight through its checker into the gate; the later
-    // ones need the board tilted towards their checkers first.
-    const int checkers[4][2][2] = {{{17, 12}, {0, 0}}, {{7, 20}, {0, 0}}, {{27, 20}, {0, 0}}, {{7, 14}, {27, 14}}};
+    // Stage 0 falls straight through its checker into the gate, and so does
+    // every stage of world 1 and of the tutorial, so that a player who only
+    // accelerates clears them; the later stages of the other worlds need the
+    // board tilted towards their checkers first.
+    const int tilted[4][2][2] = {{{17, 12}, {0, 0}}, {{7, 20}, {0, 0}}, {{27, 20}, {0, 0}}, {{7, 14}, {27, 14}}};
+    const int straight[4][2][2] = {{{17, 12}, {0, 0}}, {{17, 16}, {0, 0}}, {{17, 9}, {0, 0}}, {{17, 10}, {17, 17}}};
+    const auto& checkers = world <= 0 ? straight : tilted;
     header.checkerCount = stage == 3 ? 2 : 1;
     for (int c = 0; c < header.checkerCount; ++c) {
         map.PlaceLargeObject(stage, checkers[stage][c][0], checkers[stage][c][1], KIND_CHECKER);

@@ -329,12 +329,15 @@ TEST_F(GalleryDrawingTest, TheGridShowsOpenedThumbnails)
     Image("tq_cg0303.png", 200, 150, 0x00FF00);
     Image("tq_cg0103b.png", 200, 150, 0x0000FF);
     Image("tq2045.png", 100, 75, 0x808080);
+    Marker("TQ_ワールドギャラリー選択カーソル.pg8", 0xFFFFFF, 10);
     CgGallery& gallery = Game::Instance()->gallery;
     gallery.state = 2;
     gallery.alpha = 0.0f;
+    gallery.head.cursor = 3;
     gallery.head.worldWords[0] = 0x40000000u;
     gallery.head.worldWords[8] = 0x80000000u;
     Frame([&] { gallery.Draw(); });
+    EXPECT_PIXEL(640, 300, 0xFFFFFFu) << " the cursor on the right place's centre";
     EXPECT_PIXEL(160, 120, 0xFF0000u);   // world 1, opened
     EXPECT_PIXEL(400, 120, 0x808080u);   // world 2: no progress, the locked image stretched
     EXPECT_PIXEL(400, 300, 0x0000FFu);   // the centre

@@ -17,6 +17,7 @@
 #include "game/flow/GameConfig.h"
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/win32/Win32Testing.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/DrawingWindow.h"
 #include "tests/support/ImageBytes.h"
 
@@ -43,6 +44,16 @@ protected:
         const auto png = PngBytes(width, height, Solid(width, height, 0xFF000000u | colour));
         ASSERT_EQ(TextureManager::Instance()->LoadFromMemory(name.c_str(), NewCopy(png), static_cast<int>(png.size()), 0), 1)
             << name;
+    }
+
+    // An animation of `frames` frames showing one square of `side` pixels in
+    // one colour, centred where the animation is drawn.
+    void Marker(const std::string& name, std::uint32_t colour, int side = 8, int frames = 4)
+    {
+        AnimationBuilder animation;
+        const int image = animation.AddImage(name + ".png", PngBytes(side, side, Solid(side, side, 0xFF000000u | colour)));
+        for (int f = 0; f < frames; ++f) AnimationBuilder::Place(animation.AddPicture(), 0, image, 0.0f, 0.0f);
+        animationFiles.Write(name, animation);
     }
 
     // One frame on black; its pixels, top row first.
@@ -93,6 +104,7 @@ protected:
         return out;
     }
 
+    AnimationFiles animationFiles;  // the working folder while the test runs
     std::vector<std::uint32_t> pixels;
     UINT width = 0;
     UINT height = 0;

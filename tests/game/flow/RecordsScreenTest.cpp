@@ -220,25 +220,46 @@ TEST_F(RecordsDrawingTest, TheRankingSlidesInFromBothSides)
 TEST_F(RecordsDrawingTest, TitleMenuWithAFocusedItem)
 {
     const std::uint32_t stills[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF};
-    for (int i = 0; i < 5; ++i) Image("tq200" + std::to_string(4 + i) + ".png", 144, 80, stills[i]);
+    const char* focused[5] = {"TQ_タイトルメニューフォーカス堕落.pg8", "TQ_タイトルメニューフォーカス墜落.pg8",
+                              "TQ_タイトルメニューフォーカス悦楽.pg8", "TQ_タイトルメニューフォーカス設定.pg8",
+                              "TQ_タイトルメニューフォーカス終了.pg8"};
+    const std::uint32_t focusColours[5] = {0x800000, 0x008000, 0x000080, 0x808000, 0x008080};
+    for (int i = 0; i < 5; ++i) {
+        Image("tq200" + std::to_string(4 + i) + ".png", 144, 80, stills[i]);
+        Marker(focused[i], focusColours[i], 40);
+    }
     Image("tq2019.png", 800, 88, 0x404040);
     Image("tq2003.png", 240, 36, 0xC0C0C0);
+    Marker("TQ_タイトルロゴ1.pg8", 0xFF8000, 20);
+    Marker("TQ_タイトルロゴ2.pg8", 0x8000FF, 20);
+    Marker("TQ_タイトル背景.pg8", 0x204060, 200);
     Game* game = Game::Instance();
     struct Case {
         std::int32_t cursor;
         float fade;
     };
-    for (const Case c : {Case{2, 0.0f}, Case{0, 0.5f}, Case{5, 0.0f}}) {
+    for (const Case c : {Case{2, 0.0f}, Case{0, 0.5f}, Case{4, 0.0f}, Case{5, 0.0f}}) {
         game->titleCursor = c.cursor;
+        game->tickCount = 7;  // the animations' frame, modulo their length
         Frame([&] { game->DrawTitleMenu(c.fade); });
+        const float shown = 1.0f - c.fade;
         for (int i = 0; i < 5; ++i) {
-            // The focused item is its animation instead of the still image.
-            const std::uint32_t want = i == c.cursor ? 0u : Dimmed(stills[i], 1.0f - c.fade);
-            EXPECT_PIXEL(104 + 148 * i, 472, want) << " item " << i << " cursor " << c.cursor;
+            // The focused item is its animation, centred on the item's place,
+            // instead of the still image.
+            const int x = 104 + 148 * i;
+            if (i == c.cursor) {
+                EXPECT_PIXEL(x, 472, Dimmed(focusColours[i], shown)) << " item " << i << " focused";
+                EXPECT_PIXEL(x - 30, 472, 0u) << " item " << i << ": its still image is not drawn";
+            } else {
+                EXPECT_PIXEL(x, 472, Dimmed(stills[i], shown)) << " item " << i << " cursor " << c.cursor;
+            }
         }
-        EXPECT_PIXEL(400, 284, Dimmed(0x404040, 1.0f - c.fade));
-        EXPECT_PIXEL(400, 560, Dimmed(0xC0C0C0, 1.0f - c.fade));
-        EXPECT_PIXEL(400, 200, 0u);
+        EXPECT_PIXEL(400, 124, Dimmed(0xFF8000, shown)) << " the first logo 176 above the centre";
+        EXPECT_PIXEL(400, 300, Dimmed(0x8000FF, shown));
+        EXPECT_PIXEL(425, 380, Dimmed(0x204060, shown)) << " the background under the rest";
+        EXPECT_PIXEL(400, 250, Dimmed(0x404040, shown));
+        EXPECT_PIXEL(400, 560, Dimmed(0xC0C0C0, shown));
+        EXPECT_PIXEL(400, 150, 0u);
     }
 }
 

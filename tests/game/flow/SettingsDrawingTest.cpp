@@ -81,20 +81,41 @@ TEST_F(SettingsDrawingTest, TheScreenFadesAsAWhole)
     EXPECT_PIXEL(400, 560, Dimmed(Colour(2062), 0.4f));
 }
 
-// An option left outside its item's range by the last edit is drawn for one
-// frame: nothing is read outside the tables.
-TEST_F(SettingsDrawingTest, AnOptionOutOfRangeDrawsSafely)
+// The item cursor always, the option cursor while editing, both centred on
+// their points; an option left outside its item's range by the last edit
+// (drawn for one frame before it is wrapped) has no point and no cursor.
+TEST_F(SettingsDrawingTest, CursorsOnTheItemAndTheOption)
 {
+    constexpr std::uint32_t CURSOR = 0xF0F0F0;
+    Marker("TQ_コンフィグカーソル.pg8", CURSOR, 8);
+    Marker("TQ_コンフィグ背景.pg8", 0x102030, 600);
     config->settingsWord = 0x13000011;
     config->alpha = 1.0f;
-    config->editing = 1;
-    for (std::int32_t item : {1, 3, 7}) {
-        for (std::int32_t option : {-1, 2, 3, 1000}) {
-            config->item = item;
-            config->option = option;
-            Frame([&] { config->Draw(0.0f); });
-            EXPECT_PIXEL(400, 216, Colour(2075));
+    struct Case {
+        std::int32_t item;
+        std::int32_t option;
+        std::int32_t editing;
+        int itemX, itemY;
+        int optionX, optionY;  // -1: no option cursor
+    };
+    const Case cases[] = {
+        {1, 2, 1, 72, 72, 632, 72},   {3, 1, 1, 144, 216, 480, 216}, {4, 0, 0, 176, 264, -1, -1},
+        {6, 1, 1, 40, 408, 448, 408}, {7, 0, 1, 72, 456, 328, 456},  {7, 2, 1, 72, 456, -1, -1},
+        {3, 2, 1, 144, 216, -1, -1},  {1, 1000, 1, 72, 72, -1, -1},  {5, -1, 1, 144, 312, -1, -1},
+    };
+    for (const Case& c : cases) {
+        config->item = c.item;
+        config->option = c.option;
+        config->editing = c.editing;
+        Frame([&] { config->Draw(0.0f); });
+        EXPECT_PIXEL(c.itemX, c.itemY, CURSOR) << " item " << c.item;
+        if (c.optionX >= 0) {
+            EXPECT_PIXEL(c.optionX, c.optionY, CURSOR) << " item " << c.item << " option " << c.option;
         }
+        int cursors = 0;
+        for (std::size_t k = 0; k < pixels.size(); ++k) cursors += (pixels[k] & 0xFFFFFFu) == CURSOR ? 1 : 0;
+        EXPECT_EQ(cursors, c.optionX >= 0 ? 128 : 64) << " item " << c.item << " option " << c.option;
+        EXPECT_PIXEL(110, 20, 0x102030u) << " the background animation";
     }
 }
 
