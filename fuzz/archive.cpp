@@ -16,6 +16,10 @@
 
 namespace {
 
+// The archive's folder stands for the executable's, and an empty folder for
+// the working directory, where no loose file is found. The process's own
+// working directory stays as it was: a corpus folder given by a relative
+// path must keep working.
 std::string MakeFolder()
 {
     char pattern[] = "/tmp/vsk-fuzz-archive-XXXXXX";
@@ -24,7 +28,7 @@ std::string MakeFolder()
     std::filesystem::create_directories(folder + "/exe");
     std::filesystem::create_directories(folder + "/work");
     platform_testing::SetModuleFolder(folder + "/exe/");
-    std::filesystem::current_path(folder + "/work");  // no loose files here
+    platform_testing::SetWorkingFolder(folder + "/work/");
     return folder;
 }
 

@@ -29,7 +29,13 @@ void CheckFinite(const Ball& ball)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < AREA * AREA) return 0;
+    // Each run starts clean: without the play tick nothing empties the lists
+    // that the contacts fill (timed and animating cells, messages, debris).
     PlayField* field = PlayField::Instance();
+    field->timedCells.clear();
+    field->animatingCells.clear();
+    field->floatingMessages.clear();
+    field->debris.Clear();
     for (int r = 0; r < AREA; ++r) {
         for (int c = 0; c < AREA; ++c) {
             const std::uint8_t byte = data[r * AREA + c];

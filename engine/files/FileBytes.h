@@ -11,6 +11,9 @@ struct FileBytes {
     std::size_t size = 0;
 };
 
+// Paths are found as Windows finds them: a file whose name differs only in
+// the case of ASCII letters is the same file.
+
 // Reads a regular file whole; false when it cannot be opened or read, or is
 // larger than maxSize.
 bool ReadFileBytes(const std::string& path, std::size_t maxSize, FileBytes* file);
@@ -19,9 +22,11 @@ bool ReadFileBytes(const std::string& path, std::size_t maxSize, FileBytes* file
 // false when it cannot be opened or read. fullSize receives its whole size.
 bool ReadFilePrefix(const std::string& path, std::size_t maxBytes, FileBytes* file, std::uint64_t* fullSize);
 
-// Writes the pieces, in order, to a temporary file beside path, checks every
-// write, flushes it to the disk and renames it over path. False, with path as
-// it was and no temporary file left, when any step fails.
+// Writes the pieces, in order, to a new temporary file of a unique name beside
+// path (created exclusively, so no link or file already there is followed or
+// reused), checks every write, flushes it to the disk and renames it over
+// path. False, with path as it was, no temporary file left and errno telling
+// why, when any step fails.
 struct FilePiece {
     const void* data;
     std::size_t size;

@@ -13,6 +13,7 @@
 #include "engine/files/FileBytes.h"
 #include "engine/files/Lzss.h"
 #include "platform/cp932/Cp932.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Win32.h"
 
 namespace {
@@ -36,19 +37,6 @@ bool IsAscii(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        unsigned char x = static_cast<unsigned char>(a[k]);
-        unsigned char y = static_cast<unsigned char>(b[k]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // A name relative to the working directory that stays inside it: a name
 // from a data file must not open any other file on the disk.
 bool LooseFilePath(const std::string& name, std::string* path)
@@ -64,7 +52,7 @@ bool LooseFilePath(const std::string& name, std::string* path)
         if (p.compare(start, end - start, "..") == 0) return false;
         start = end + 1;
     }
-    *path = std::move(p);
+    *path = GetWorkingFolder() + p;
     return true;
 }
 
@@ -95,7 +83,7 @@ enum class Lookup { NotHere, Found };
 Lookup LoadFromArchive(const std::string& path, const std::string& name, unsigned char** result, int* size,
                        int* decodedSize)
 {
-    FileHandle f(std::fopen(path.c_str(), "rb"));
+    FileHandle f(std::fopen(FindPathIgnoringCase(path).c_str(), "rb"));
     if (!f) return Lookup::NotHere;
     struct stat info {};
     if (fstat(fileno(f.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return Lookup::NotHere;

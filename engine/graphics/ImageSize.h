@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The largest image side the cache accepts.
-constexpr std::int32_t MAX_IMAGE_SIDE = 16384;
+// The largest image side the cache accepts, as the image decoder does.
+constexpr std::int32_t MAX_IMAGE_SIDE = 4096;
 
 // BMP: the little-endian words at 18 and 22 (a top-down height counts as
 // its size). PNG: the big-endian words after the first "IHDR" (any case,

@@ -150,6 +150,8 @@ private:
     Game();
     // The input the demo last played back.
     InputSnapshot demoInput_ = {};
+    // A damaged save that could not be kept aside is not overwritten.
+    bool keepDamagedSave_ = false;
     void UpdateState();
     void UpdateTitleMenu();
     void UpdateMenuDecided();

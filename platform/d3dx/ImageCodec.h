@@ -1,6 +1,8 @@
-// Image files in memory (PNG, BMP, JPEG) into 0xAARRGGBB words, top row
-// first. Every size and offset is checked against the bytes there; absurd
-// sizes are refused before anything is allocated.
+// Image files in memory (PNG, BMP with or without run-length coding, JPEG)
+// into 0xAARRGGBB words, top row first. Every size and offset is checked
+// against the bytes there; absurd sizes are refused before anything is
+// allocated, and a decode holds at most the picture and the reader's own
+// working memory.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +13,10 @@
 
 namespace d3dx_internal {
 
-constexpr std::uint32_t MAX_IMAGE_SIDE = 16384;
-constexpr std::uint64_t MAX_IMAGE_PIXELS = std::uint64_t(1) << 26;
+// Larger than any picture the game draws; a file claiming more is refused
+// before anything is allocated.
+constexpr std::uint32_t MAX_IMAGE_SIDE = 4096;
+constexpr std::uint64_t MAX_IMAGE_PIXELS = std::uint64_t(MAX_IMAGE_SIDE) * MAX_IMAGE_SIDE;
 
 struct DecodedImage {
     std::uint32_t width = 0;

@@ -47,39 +47,60 @@ std::vector<std::vector<Tap>> Taps(int from, int to, DWORD filter)
     return taps;
 }
 
-// Resamples w x h words to tw x th words.
-std::vector<std::uint32_t> Resample(const std::vector<std::uint32_t>& src, int w, int h, int tw, int th, DWORD filter)
+// A rectangle of a larger picture, read in place.
+struct Region {
+    const std::uint32_t* words;  // its top-left pixel
+    std::size_t stride;          // words from one row to the next
+    int width;
+    int height;
+};
+
+std::uint32_t Keyed(std::uint32_t p, D3DCOLOR colourKey) { return colourKey != 0 && p == colourKey ? 0u : p; }
+
+// The region, colour-keyed, resampled to tw x th words and handed over one
+// output row at a time, so that no copy of the whole picture is made. Each
+// output row sums its source rows, each filtered across first.
+template <typename PutRow>
+void Resample(const Region& src, int tw, int th, DWORD filter, D3DCOLOR colourKey, PutRow putRow)
 {
-    if (w == tw && h == th) return src;
-    const auto across = Taps(w, tw, filter);
-    const auto down = Taps(h, th, filter);
-    std::vector<float> rows(static_cast<size_t>(tw) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < tw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (const Tap& t : across[static_cast<size_t>(x)]) {
-                const std::uint32_t p = src[static_cast<size_t>(y) * w + t.index];
-                for (int c = 0; c < 4; ++c) acc[c] += t.weight * static_cast<float>((p >> (8 * c)) & 0xFF);
-            }
-            for (int c = 0; c < 4; ++c) rows[(static_cast<size_t>(y) * tw + x) * 4 + c] = acc[c];
+    std::vector<std::uint32_t> out(static_cast<size_t>(tw));
+    if (src.width == tw && src.height == th) {
+        for (int y = 0; y < th; ++y) {
+            const std::uint32_t* row = src.words + static_cast<size_t>(y) * src.stride;
+            for (int x = 0; x < tw; ++x) out[static_cast<size_t>(x)] = Keyed(row[x], colourKey);
+            if (!putRow(y, out.data())) return;
         }
+        return;
     }
-    std::vector<std::uint32_t> out(static_cast<size_t>(tw) * th);
+    const auto across = Taps(src.width, tw, filter);
+    const auto down = Taps(src.height, th, filter);
+    std::vector<float> filtered(static_cast<size_t>(tw) * 4);
+    std::vector<float> sum(static_cast<size_t>(tw) * 4);
     for (int y = 0; y < th; ++y) {
-        for (int x = 0; x < tw; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (const Tap& t : down[static_cast<size_t>(y)]) {
-                for (int c = 0; c < 4; ++c) acc[c] += t.weight * rows[(static_cast<size_t>(t.index) * tw + x) * 4 + c];
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (const Tap& v : down[static_cast<size_t>(y)]) {
+            const std::uint32_t* row = src.words + static_cast<size_t>(v.index) * src.stride;
+            for (int x = 0; x < tw; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (const Tap& t : across[static_cast<size_t>(x)]) {
+                    const std::uint32_t p = Keyed(row[t.index], colourKey);
+                    for (int c = 0; c < 4; ++c) acc[c] += t.weight * static_cast<float>((p >> (8 * c)) & 0xFF);
+                }
+                for (int c = 0; c < 4; ++c) filtered[static_cast<size_t>(x) * 4 + c] = acc[c];
             }
+            for (size_t k = 0; k < sum.size(); ++k) sum[k] += v.weight * filtered[k];
+        }
+        for (int x = 0; x < tw; ++x) {
             std::uint32_t p = 0;
             for (int c = 0; c < 4; ++c) {
-                const auto v = static_cast<std::uint32_t>(std::clamp(std::floor(acc[c] + 0.5f), 0.0f, 255.0f));
+                const float value = sum[static_cast<size_t>(x) * 4 + c];
+                const auto v = static_cast<std::uint32_t>(std::clamp(std::floor(value + 0.5f), 0.0f, 255.0f));
                 p |= v << (8 * c);
             }
-            out[static_cast<size_t>(y) * tw + x] = p;
+            out[static_cast<size_t>(x)] = p;
         }
+        if (!putRow(y, out.data())) return;
     }
-    return out;
 }
 
 DWORD BaseFilter(DWORD filter)
@@ -91,23 +112,10 @@ DWORD BaseFilter(DWORD filter)
 
 RECT Whole(UINT w, UINT h) { return RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)}; }
 
-// The words of a rectangle of a whole image.
-std::vector<std::uint32_t> Extract(const std::vector<std::uint32_t>& words, UINT width, const RECT& from)
-{
-    const int sw = from.right - from.left;
-    const int sh = from.bottom - from.top;
-    std::vector<std::uint32_t> region(static_cast<size_t>(sw) * sh);
-    for (int y = 0; y < sh; ++y) {
-        std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(from.top + y) * width + from.left, sw,
-                    region.begin() + static_cast<std::ptrdiff_t>(y) * sw);
-    }
-    return region;
-}
-
-// A source region, colour-keyed, resampled and written into the destination
+// A region, colour-keyed and resampled, written into the destination
 // rectangle of a surface.
-HRESULT LoadRegion(IDirect3DSurface8* destination, const RECT* destinationRect, std::vector<std::uint32_t> region,
-                   int sw, int sh, DWORD filter, D3DCOLOR colourKey)
+HRESULT LoadRegion(IDirect3DSurface8* destination, const RECT* destinationRect, const Region& region, DWORD filter,
+                   D3DCOLOR colourKey)
 {
     using namespace d3d8_internal;
     if (destination == nullptr) return D3DERR_INVALIDCALL;
@@ -115,13 +123,25 @@ HRESULT LoadRegion(IDirect3DSurface8* destination, const RECT* destinationRect, 
     const SurfaceCore& dst = *destination->core;
     const RECT to = destinationRect != nullptr ? *destinationRect : Whole(dst.width, dst.height);
     if (!ValidRect(to, dst.width, dst.height)) return D3DERR_INVALIDCALL;
-    if (colourKey != 0) {
-        for (auto& p : region) {
-            if (p == colourKey) p = 0;
-        }
+    const int tw = to.right - to.left;
+    const int th = to.bottom - to.top;
+    bool written = true;
+    if (dst.kind == SurfaceKind::Memory) {
+        // A texture's own copy takes the rows as they come.
+        Resample(region, tw, th, BaseFilter(filter), colourKey, [&](int y, const std::uint32_t* row) {
+            written = WritePixels(destination, RECT{to.left, to.top + y, to.right, to.top + y + 1}, row, guard);
+            return written;
+        });
+    } else {
+        // A render target (never larger than the screen) takes them in one go.
+        std::vector<std::uint32_t> all(static_cast<size_t>(tw) * static_cast<size_t>(th));
+        Resample(region, tw, th, BaseFilter(filter), colourKey, [&](int y, const std::uint32_t* row) {
+            std::copy_n(row, tw, all.begin() + static_cast<std::ptrdiff_t>(y) * tw);
+            return true;
+        });
+        written = WritePixels(destination, to, all.data(), guard);
     }
-    const auto out = Resample(region, sw, sh, to.right - to.left, to.bottom - to.top, BaseFilter(filter));
-    return WritePixels(destination, to, out.data(), guard) ? S_OK : D3DERR_INVALIDCALL;
+    return written ? S_OK : D3DERR_INVALIDCALL;
 }
 
 // A rectangle of a decoded image (null: all of it) into a surface.
@@ -130,8 +150,9 @@ HRESULT LoadImage(IDirect3DSurface8* destination, const RECT* destinationRect, c
 {
     const RECT from = sourceRect != nullptr ? *sourceRect : Whole(image.width, image.height);
     if (!d3d8_internal::ValidRect(from, image.width, image.height)) return D3DERR_INVALIDCALL;
-    return LoadRegion(destination, destinationRect, Extract(image.pixels, image.width, from), from.right - from.left,
-                      from.bottom - from.top, filter, colourKey);
+    const Region region{image.pixels.data() + static_cast<size_t>(from.top) * image.width + from.left, image.width,
+                        from.right - from.left, from.bottom - from.top};
+    return LoadRegion(destination, destinationRect, region, filter, colourKey);
 }
 
 void FillInfo(D3DXIMAGE_INFO* info, const DecodedImage& image)
@@ -239,6 +260,8 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* destination, const PALETTE
         region.resize(static_cast<size_t>(from.right - from.left) * static_cast<size_t>(from.bottom - from.top));
         if (!ReadPixels(source, from, region.data(), guard)) return D3DERR_INVALIDCALL;
     }
-    return LoadRegion(destination, destinationRect, std::move(region), from.right - from.left, from.bottom - from.top,
-                      filter, colourKey);
+    const int width = from.right - from.left;
+    return LoadRegion(destination, destinationRect,
+                      Region{region.data(), static_cast<size_t>(width), width, from.bottom - from.top}, filter,
+                      colourKey);
 }

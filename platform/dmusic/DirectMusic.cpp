@@ -69,7 +69,8 @@ std::shared_ptr<const std::vector<std::int16_t>> DecodeWav(const BYTE* bytes, st
                           platform_audio::MIX_RATE) >= 0) {
         const std::uint64_t wholeBytes = sampleBytes / frameBytes * frameBytes;
         const std::uint64_t workBytes = wholeBytes * std::uint64_t(std::max(cvt.len_mult, 1));
-        if (workBytes <= MAX_CONVERTED_BYTES) {
+        // A sound without a whole frame is not stored.
+        if (wholeBytes > 0 && workBytes <= MAX_CONVERTED_BYTES) {
             // The conversion works in place in a buffer big enough for every step.
             std::vector<Uint8> work(static_cast<std::size_t>(std::max<std::uint64_t>(workBytes, 1)));
             std::copy(samples, samples + wholeBytes, work.begin());
@@ -80,8 +81,10 @@ std::shared_ptr<const std::vector<std::int16_t>> DecodeWav(const BYTE* bytes, st
                                                         : static_cast<std::size_t>(cvt.len_cvt);
                 auto pcm = std::make_shared<std::vector<std::int16_t>>(got / (sizeof(std::int16_t) * platform_audio::MIX_CHANNELS) *
                                                                        platform_audio::MIX_CHANNELS);
-                std::memcpy(pcm->data(), work.data(), pcm->size() * sizeof(std::int16_t));
-                result = std::move(pcm);
+                if (!pcm->empty()) {
+                    std::memcpy(pcm->data(), work.data(), pcm->size() * sizeof(std::int16_t));
+                    result = std::move(pcm);
+                }
             }
         }
     }

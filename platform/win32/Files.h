@@ -1,9 +1,22 @@
-// Folders: creating one, and listing its entries by a search pattern.
-// Our own declarations, implemented on std::filesystem. Paths are UTF-8
-// with '/' between folders.
+// Names as Windows finds them, folders: creating one, and listing its
+// entries by a search pattern. Our own declarations, implemented on
+// std::filesystem. Paths are UTF-8 with '/' between folders.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/Win32Types.h"
+
+// Names compared as Windows compares them: equal but for the case of ASCII
+// letters (UTF-8 has no ASCII byte inside a longer character).
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b);
+
+// The path of what exists under `path` when names are compared as Windows
+// compares them, without regard to the case of ASCII letters: each folder and
+// the last name taken as given when that exists, else the first entry (in
+// byte order) that differs only in case. Where nothing matches, the rest of
+// the path as given, so that a new file gets the name it was given.
+std::string FindPathIgnoringCase(const std::string& path);
 
 // One entry found by a folder search: only its name is filled in.
 struct WIN32_FIND_DATAA {

@@ -19,6 +19,7 @@ namespace {
 std::mutex g_hooksMutex;
 std::function<void(DWORD)> g_sleepHook;
 std::string g_moduleFolderOverride;
+std::string g_workingFolderOverride;
 std::vector<platform_testing::ShownMessageBox> g_shownBoxes;
 
 bool HasDisplay()
@@ -62,6 +63,12 @@ std::string GetModuleFolder()
     return folder;
 }
 
+std::string GetWorkingFolder()
+{
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    return g_workingFolderOverride;
+}
+
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type)
 {
     const char* safeText = text != nullptr ? text : "";
@@ -87,6 +94,12 @@ void SetModuleFolder(const std::string& folder)
 {
     std::lock_guard<std::mutex> lock(g_hooksMutex);
     g_moduleFolderOverride = folder;
+}
+
+void SetWorkingFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(g_hooksMutex);
+    g_workingFolderOverride = folder;
 }
 
 void SetSleepHook(std::function<void(DWORD)> hook)

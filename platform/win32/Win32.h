@@ -170,6 +170,9 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 void Sleep(DWORD milliseconds);
 // Folder of the running executable, ending in '/'.
 std::string GetModuleFolder();
+// What names relative to the working directory are prefixed with: empty
+// (the process's own working directory) unless a test gives a folder.
+std::string GetWorkingFolder();
 
 // COM: nothing to start on our platform, kept for the start-up order.
 HRESULT CoInitialize(void* reserved);

@@ -17,6 +17,10 @@ void ClearKeyboard();
 // Replaces the executable's folder (must end in '/'); empty restores the real one.
 void SetModuleFolder(const std::string& folder);
 
+// Where loose files are looked for in place of the working directory (must
+// end in '/'), without changing the process's; empty restores it.
+void SetWorkingFolder(const std::string& folder);
+
 // Replaces Sleep; null restores the real one.
 void SetSleepHook(std::function<void(DWORD)> hook);
 

@@ -62,7 +62,7 @@ TEST(ImageSize, HeadersAndTileCounts)
         }
     }
     auto absurd = png;
-    absurd[16] = 0, absurd[17] = 0, absurd[18] = 0x40, absurd[19] = 0x01;  // 16385 wide
+    absurd[16] = 0, absurd[17] = 0, absurd[18] = 0x10, absurd[19] = 0x01;  // 4097 wide
     std::int32_t w = 0;
     std::int32_t h = 0;
     EXPECT_EQ(ReadImageSize(absurd.data(), absurd.size(), &w, &h), 0);

@@ -130,9 +130,16 @@ TEST_F(DirectMusic, DamagedWavBytesMakeNoSegment)
     fixtures::Bytes zeroRate = good;
     zeroRate[24] = zeroRate[25] = zeroRate[26] = zeroRate[27] = 0;
     fixtures::Bytes tinyRate = fixtures::MakeWav({8, 1, 16, false}, std::vector<int>(1000, 1));
+    // A sound without one whole frame is not stored: an empty data chunk, or
+    // three bytes of a four-byte frame.
+    fixtures::Bytes noFrames = ConstantWav(0);
+    fixtures::Bytes partFrame = ConstantWav(1);
+    partFrame.pop_back();
+    partFrame[partFrame.size() - 7] = 3;  // the data chunk's length
     const std::pair<const char*, fixtures::Bytes> cases[] = {
-        {"not RIFF", notRiff}, {"header only", headerOnly}, {"rate 0", zeroRate},
-        {"8 Hz", tinyRate},    {"empty", fixtures::Bytes{}},
+        {"not RIFF", notRiff}, {"header only", headerOnly},    {"rate 0", zeroRate},
+        {"8 Hz", tinyRate},    {"empty", fixtures::Bytes{}},   {"empty data chunk", noFrames},
+        {"part of a frame", partFrame},
     };
     for (const auto& [what, bytes] : cases) EXPECT_EQ(Segment(bytes), nullptr) << what;
     // A description that is not from memory is refused too.

@@ -46,4 +46,37 @@ TEST(Files, CreateAndListAFolder)
     EXPECT_EQ(FindClose(INVALID_HANDLE_VALUE), FALSE);
 }
 
+TEST(Files, PathsAreFoundWithoutRegardToAsciiCase)
+{
+    TempFolder temp;
+    const std::string root = temp.Slashed();
+    std::filesystem::create_directories(root + "Data/Sub");
+    for (const char* name : {"Data/World1.TQE", "Data/b.txt", "Data/B.TXT", "Data/Sub/x.png", "Data/Ｆ.png"}) {
+        std::ofstream(root + name) << "x";
+    }
+    const struct {
+        const char* given;
+        const char* found;
+    } cases[] = {
+        {"Data/World1.TQE", "Data/World1.TQE"},
+        {"data/world1.tqe", "Data/World1.TQE"},
+        {"DATA/SUB/X.PNG", "Data/Sub/x.png"},
+        {"data/b.txt", "Data/b.txt"},        // the name as given, when it is there
+        {"data/b.Txt", "Data/B.TXT"},        // else the first in byte order
+        {"data/new.rep", "Data/new.rep"},    // a new file keeps the name given
+        {"data/none/new.rep", "Data/none/new.rep"},
+        {"data/ｆ.png", "Data/ｆ.png"},      // letters outside ASCII are compared as they are
+        {"Data/", "Data/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(FindPathIgnoringCase(root + c.given), root + c.found);
+    }
+
+    // The replay folder: one folder whatever its case, listed as it is.
+    EXPECT_EQ(CreateDirectoryA((root + "DATA").c_str(), nullptr), FALSE);
+    EXPECT_FALSE(std::filesystem::exists(root + "DATA"));
+    EXPECT_EQ(List(root + "data/sub/*"), (std::vector<std::string>{".", "..", "x.png"}));
+}
+
 }  // namespace

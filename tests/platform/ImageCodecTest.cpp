@@ -1,6 +1,8 @@
 // Image decoding: the three formats, their variants, and damaged headers.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include "platform/d3dx/ImageCodec.h"
 #include "tests/support/ImageBytes.h"
 
@@ -41,21 +43,191 @@ TEST(ImageCodec, PngKeepsAlpha)
     EXPECT_EQ(image.pixels, pixels);
 }
 
+TEST(ImageCodec, DecodesEveryPngKind)
+{
+    const struct {
+        const char* what;
+        PngLayout layout;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {"palette with transparency", {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2}, {0x102030, 0xFF0000, 0x00FF00}, {0x00, 0x80}},
+         {0x00102030, 0x80FF0000, 0xFF00FF00}},
+        {"2-bit grey", {4, 1, PNG_COLOR_TYPE_GRAY, 2, false, {0x1B}}, {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+        {"grey with alpha", {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {0x40, 0xFF, 0x80, 0x10}}, {0xFF404040, 0x10808080}},
+        {"16-bit colour", {2, 1, PNG_COLOR_TYPE_RGB, 16, false, {0xFF, 0xFF, 0, 0, 0x80, 0x80, 0, 0, 0, 0, 0xFF, 0xFF}},
+         {0xFFFF0080, 0xFF0000FF}},
+        {"interlaced colour with alpha",
+         {3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
+          {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 128, 13, 14, 15, 0, 16, 17, 18, 255,
+           19, 20, 21, 255, 22, 23, 24, 1, 25, 26, 27, 255}},
+         {0xFF010203, 0xFF040506, 0xFF070809, 0x800A0B0C, 0x000D0E0F, 0xFF101112, 0xFF131415, 0x01161718,
+          0xFF191A1B}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto png = PngBytesOf(c.layout);
+        DecodedImage image;
+        ASSERT_TRUE(DecodeImage(png.data(), png.size(), &image));
+        EXPECT_EQ(image.width, static_cast<std::uint32_t>(c.layout.width));
+        EXPECT_EQ(image.pixels, c.expected);
+    }
+}
+
 TEST(ImageCodec, DecodesJpegClosely)
 {
-    const auto jpeg = JpegBytes(16, 8, Solid(16, 8, 0xFF4080C0));
-    DecodedImage info;
-    ASSERT_TRUE(ReadImageInfo(jpeg.data(), jpeg.size(), &info));
-    EXPECT_EQ(info.width, 16u);
-    EXPECT_EQ(info.height, 8u);
-    DecodedImage image;
-    ASSERT_TRUE(DecodeImage(jpeg.data(), jpeg.size(), &image));
-    ASSERT_EQ(image.pixels.size(), 128u);
-    const std::uint32_t p = image.pixels[40];
-    EXPECT_EQ(p >> 24, 0xFFu);
-    EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0x40, 3);
-    EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x80, 3);
-    EXPECT_NEAR(static_cast<int>(p & 0xFF), 0xC0, 3);
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const auto jpeg = JpegBytes(16, 8, Solid(16, 8, 0xFF4080C0), progressive);
+        DecodedImage info;
+        ASSERT_TRUE(ReadImageInfo(jpeg.data(), jpeg.size(), &info));
+        EXPECT_EQ(info.width, 16u);
+        EXPECT_EQ(info.height, 8u);
+        DecodedImage image;
+        ASSERT_TRUE(DecodeImage(jpeg.data(), jpeg.size(), &image));
+        ASSERT_EQ(image.pixels.size(), 128u);
+        const std::uint32_t p = image.pixels[40];
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0x40, 3);
+        EXPECT_NEAR(static_cast<int>((p >> 8) & 0xFF), 0x80, 3);
+        EXPECT_NEAR(static_cast<int>(p & 0xFF), 0xC0, 3);
+    }
+}
+
+// A JPEG's frame header (SOF0 or SOF2) with another size written in.
+std::vector<unsigned char> WithJpegSize(std::vector<unsigned char> jpeg, std::uint16_t width, std::uint16_t height)
+{
+    for (size_t k = 2; k + 9 < jpeg.size(); ++k) {
+        if (jpeg[k] == 0xFF && (jpeg[k + 1] == 0xC0 || jpeg[k + 1] == 0xC2)) {
+            jpeg[k + 5] = static_cast<unsigned char>(height >> 8), jpeg[k + 6] = static_cast<unsigned char>(height);
+            jpeg[k + 7] = static_cast<unsigned char>(width >> 8), jpeg[k + 8] = static_cast<unsigned char>(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+TEST(ImageCodec, PicturesAreCappedAt4096EachWay)
+{
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool decodes;
+    } cases[] = {
+        {"png 4096 wide", PngBytes(4096, 1, Solid(4096, 1, 0xFF123456)), true},
+        {"png 4097 wide", PngBytes(4097, 1, Solid(4097, 1, 0xFF123456)), false},
+        {"png 4097 tall", PngBytes(1, 4097, Solid(1, 4097, 0xFF123456)), false},
+        {"tiny jpeg claiming 16384 x 4096", WithJpegSize(JpegBytes(16, 16, Solid(16, 16, 0xFF808080)), 16384, 4096),
+         false},
+        {"tiny progressive jpeg claiming 8192 x 8192",
+         WithJpegSize(JpegBytes(16, 16, Solid(16, 16, 0xFF808080), true), 8192, 8192), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage info;
+        EXPECT_EQ(ReadImageInfo(c.bytes.data(), c.bytes.size(), &info), c.decodes);
+        DecodedImage image;
+        EXPECT_EQ(DecodeImage(c.bytes.data(), c.bytes.size(), &image), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(image.pixels.back(), 0xFF123456u);
+        }
+    }
+}
+
+TEST(ImageCodec, PngChunkLengthsAreCheckedAgainstTheBytesThere)
+{
+    // 44 bytes: a whole header chunk, then a text chunk claiming 2 GiB.
+    const auto good = PngBytes(2, 2, Solid(2, 2, 0xFFFFFFFF));
+    std::vector<unsigned char> text(good.begin(), good.begin() + 33);
+    const unsigned char claim[] = {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't', 'a', 'b', 'c'};
+    text.insert(text.end(), std::begin(claim), std::end(claim));
+    ASSERT_EQ(text.size(), 44u);
+    // The same claim in the middle of a whole file: the chunks after it are not there.
+    std::vector<unsigned char> inside(good.begin(), good.begin() + 33);
+    inside.insert(inside.end(), std::begin(claim), std::end(claim));
+    inside.insert(inside.end(), good.begin() + 33, good.end());
+    // A length above 2^31 - 1 is never a PNG's.
+    std::vector<unsigned char> huge = good;
+    huge[33] = 0x80;
+    for (const auto* bytes : {&text, &inside, &huge}) {
+        DecodedImage image;
+        EXPECT_FALSE(ReadImageInfo(bytes->data(), bytes->size(), &image));
+        EXPECT_FALSE(DecodeImage(bytes->data(), bytes->size(), &image));
+        EXPECT_TRUE(image.pixels.empty());
+    }
+}
+
+// An 8-bit or 4-bit run-length BMP: palette, then the coded bytes.
+std::vector<unsigned char> RunLengthBmp(int width, int height, int bits, const std::vector<std::uint32_t>& palette,
+                                        const std::vector<unsigned char>& data, std::uint32_t compression = 0)
+{
+    const size_t dataAt = 54 + 4 * palette.size();
+    std::vector<unsigned char> b(dataAt, 0);
+    auto put32 = [&](size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(10, static_cast<std::uint32_t>(dataAt));
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    b[26] = 1;
+    b[28] = static_cast<unsigned char>(bits);
+    put32(30, compression != 0 ? compression : (bits == 8 ? 1u : 2u));
+    put32(46, static_cast<std::uint32_t>(palette.size()));
+    for (size_t i = 0; i < palette.size(); ++i) put32(54 + 4 * i, palette[i] & 0xFFFFFF);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+TEST(ImageCodec, RunLengthBmpIsDecodedWithEveryRunChecked)
+{
+    const std::vector<std::uint32_t> palette = {0xFF102030, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    const std::uint32_t T = 0, A = palette[1], G = palette[2], B = palette[3];
+    // Stored bottom row first: a run of four, end of row; a literal stretch
+    // of three (padded), a run of one, end of row; a skip of two, a run of
+    // two, end of picture.
+    const std::vector<unsigned char> rle8 = {4, 1, 0, 0, 0, 3, 2, 3, 2, 0, 1, 1, 0, 0, 0, 2, 2, 0, 2, 3, 0, 1};
+    const std::vector<std::uint32_t> whole = {T, T, B, B, G, B, G, A, A, A, A, A};
+    // Faults stop the decoding where they are: the picture so far, the rest
+    // transparent black.
+    const std::vector<std::uint32_t> bottomRowOnly = {T, T, T, T, T, T, T, T, A, A, A, A};
+    const struct {
+        const char* what;
+        int bits;
+        int height;
+        std::vector<unsigned char> data;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {"runs, literals, skips", 8, 3, rle8, whole},
+        {"no end marker", 8, 3, {rle8.begin(), rle8.end() - 2}, whole},
+        {"data ends inside a literal stretch", 8, 3, {4, 1, 0, 0, 0, 3, 2}, bottomRowOnly},
+        {"run past the row's end", 8, 3, {4, 1, 0, 0, 5, 2, 0, 1}, bottomRowOnly},
+        {"literal stretch past the row's end", 8, 3, {4, 1, 0, 0, 0, 5, 2, 2, 2, 2, 2, 0, 0, 1}, bottomRowOnly},
+        {"skip past the top", 8, 3, {4, 1, 0, 2, 0, 3, 1, 1, 0, 1}, bottomRowOnly},
+        {"skip past the right edge", 8, 3, {4, 1, 0, 0, 0, 2, 5, 0, 1, 1}, bottomRowOnly},
+        {"rows past the top", 8, 1, {4, 1, 0, 0, 0, 0, 4, 2, 0, 1}, {A, A, A, A}},
+        {"index past the palette", 8, 1, {4, 9, 0, 1}, {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+        // RLE4: a run alternates its two indexes; a stretch of three takes two
+        // bytes.
+        {"4-bit runs and literals", 4, 2, {4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}, {B, A, G, T, A, G, A, G}},
+        {"4-bit run past the row's end", 4, 2, {5, 0x12, 0, 1}, {T, T, T, T, T, T, T, T}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bmp = RunLengthBmp(4, c.height, c.bits, palette, c.data);
+        DecodedImage image;
+        ASSERT_TRUE(DecodeImage(bmp.data(), bmp.size(), &image));
+        EXPECT_EQ(image.pixels, c.expected);
+    }
+
+    // Run-length coding only with its own depth, and only bottom row first.
+    auto topDown = RunLengthBmp(4, 3, 8, palette, rle8);
+    topDown[22] = 0xFD, topDown[23] = 0xFF, topDown[24] = 0xFF, topDown[25] = 0xFF;  // height -3
+    for (const auto& bad : {RunLengthBmp(4, 3, 4, palette, rle8, 1), RunLengthBmp(4, 3, 8, palette, rle8, 2), topDown}) {
+        DecodedImage image;
+        EXPECT_FALSE(DecodeImage(bad.data(), bad.size(), &image));
+    }
 }
 
 TEST(ImageCodec, BmpWithPaletteAndBitFields)
@@ -88,6 +260,7 @@ TEST(ImageCodec, DamagedOrAbsurdHeadersGiveNoImage)
     std::vector<std::vector<unsigned char>> bad;
     bad.emplace_back(png.begin(), png.begin() + 20);      // cut inside the header
     bad.emplace_back(png.begin(), png.end() - 20);        // cut inside the data
+    bad.emplace_back(png.begin(), png.end() - 12);        // no end chunk
     bad.emplace_back(bmp.begin(), bmp.begin() + 40);      // header without pixels
     bad.emplace_back(bmp.begin(), bmp.end() - 1);         // one byte short
     auto huge = bmp;

@@ -64,7 +64,7 @@ std::vector<unsigned char> BmpBytes(int width, int height, const std::vector<std
     return b;
 }
 
-std::vector<unsigned char> JpegBytes(int width, int height, const std::vector<std::uint32_t>& pixels)
+std::vector<unsigned char> JpegBytes(int width, int height, const std::vector<std::uint32_t>& pixels, bool progressive)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -79,6 +79,7 @@ std::vector<unsigned char> JpegBytes(int width, int height, const std::vector<st
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
     while (info.next_scanline < info.image_height) {
@@ -96,6 +97,46 @@ std::vector<unsigned char> JpegBytes(int width, int height, const std::vector<st
     jpeg_destroy_compress(&info);
     std::free(out);
     return bytes;
+}
+
+namespace {
+
+void AppendTo(png_structp png, png_bytep data, size_t length)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+}  // namespace
+
+std::vector<unsigned char> PngBytesOf(const PngLayout& layout)
+{
+    std::vector<unsigned char> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, AppendTo, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+                 layout.bitDepth, layout.colourType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (std::uint32_t c : layout.palette) {
+        palette.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
+                                    static_cast<png_byte>(c)});
+    }
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!layout.transparency.empty()) {
+        png_set_tRNS(png, info, layout.transparency.data(), static_cast<int>(layout.transparency.size()), nullptr);
+    }
+    png_write_info(png, info);
+    const size_t stride = layout.rows.size() / static_cast<size_t>(layout.height);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < layout.height; ++y) {
+        rows.push_back(const_cast<png_bytep>(layout.rows.data()) + static_cast<size_t>(y) * stride);
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 unsigned char* NewCopy(const std::vector<unsigned char>& bytes)

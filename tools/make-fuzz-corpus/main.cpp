@@ -1,5 +1,6 @@
 // Writes the seed inputs of the fuzz targets (fuzz/corpus/<target>/) with
 // the game's own writers: make-fuzz-corpus <corpus folder>.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "engine/files/FileBytes.h"
 #include "engine/files/PackedFile.h"
+#include "game/ball/CellKinds.h"
 #include "game/flow/ReplayFile.h"
 #include "game/flow/SaveData.h"
 #include "tools/writers/AnimationWriter.h"
@@ -48,6 +50,66 @@ Bytes FreshSave(std::uint32_t windowed)
 }
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The audio target's input: a kind byte, then a file (kinds 0 and 2) or
+// edits of the target's own file, three bytes each (kinds 1 and 3).
+Bytes Kind(unsigned char kind, const Bytes& rest)
+{
+    Bytes bytes{kind};
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+Bytes ShortOgg()
+{
+    std::vector<float> samples;
+    for (int k = 0; k < 44100 / 4; ++k) {
+        const float v = 0.4f * static_cast<float>(std::sin(k * 2.0 * 3.14159265358979 * 440.0 / 44100.0));
+        samples.push_back(v);
+        samples.push_back(-v);
+    }
+    return EncodeOgg(samples, 2, 44100);
+}
+
+// A run-length BMP (8 or 4 bits) of four colours: runs, a literal stretch,
+// a skip and the end marker.
+Bytes RunLengthBmp(int bits)
+{
+    const Bytes data = bits == 8 ? Bytes{4, 1, 0, 0, 0, 3, 2, 3, 2, 0, 1, 1, 0, 0, 0, 2, 2, 0, 2, 3, 0, 1}
+                                 : Bytes{4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 2, 1, 0, 2, 0x33, 0, 1};
+    Bytes b(54 + 16, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B', b[1] = 'M';
+    put32(10, 54 + 16);
+    put32(14, 40);
+    put32(18, 4);
+    put32(22, 3);
+    b[26] = 1;
+    b[28] = static_cast<unsigned char>(bits);
+    put32(30, bits == 8 ? 1 : 2);
+    put32(46, 4);
+    const std::uint32_t palette[4] = {0x102030, 0xFF0000, 0x00FF00, 0x0000FF};
+    for (int i = 0; i < 4; ++i) put32(54 + 4 * static_cast<std::size_t>(i), palette[i]);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// The ball target's input: the kinds of the 8 x 8 cells round the start
+// (top bit: a quarter of a 2x2 object), then ticks of seven bytes: frame
+// time, aim, flags (1 accelerate, 2 burst, 4 hold), bar phase.
+Bytes BallRun(const unsigned char (&cells)[64], int ticks)
+{
+    Bytes bytes(std::begin(cells), std::end(cells));
+    for (int k = 0; k < ticks; ++k) {
+        const unsigned char flags = static_cast<unsigned char>(1 | (k == 10 ? 2 : 0) | (k == 25 ? 4 : 0));
+        const unsigned char tick[7] = {34, 0, 0, 0, static_cast<unsigned char>(k % 5 - 2), flags,
+                                       static_cast<unsigned char>(k)};
+        bytes.insert(bytes.end(), std::begin(tick), std::end(tick));
+    }
+    return bytes;
+}
 
 // A tutorial-like page: an image, a sound, an intro, pictures and every
 // script command.
@@ -147,6 +209,32 @@ int main(int argc, char** argv)
     }
     const ReplayHeader replay = {12345, 0, 0, 0, 0x02000000, 0, 0, 0, 30000};
     ok &= WriteSeed(root / "replay_file" / "short-play", ReplayBytes(replay, frames));
+
+    ok &= WriteSeed(root / "image_load" / "rle8.bmp", RunLengthBmp(8));
+    ok &= WriteSeed(root / "image_load" / "rle4.bmp", RunLengthBmp(4));
+
+    const Bytes ogg = ShortOgg();
+    std::vector<int> samples(400);
+    for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<int>(k * 97 % 20000) - 10000;
+    ok &= !ogg.empty() && WriteSeed(root / "audio_files" / "ogg-track", Kind(0, ogg));
+    ok &= WriteSeed(root / "audio_files" / "ogg-edits", Kind(1, {0x00, 0x40, 0x01, 0x80, 0x00, 0x10, 0xF0}));
+    ok &= WriteSeed(root / "audio_files" / "wav", Kind(2, MakeWav({22050, 2, 16, true}, samples)));
+    ok &= WriteSeed(root / "audio_files" / "wav-8-bit", Kind(2, MakeWav({11025, 1, 8, false}, {0, 64, 128, 255})));
+    ok &= WriteSeed(root / "audio_files" / "wav-no-frames", Kind(2, MakeWav({44100, 2, 16, false}, {})));
+    ok &= WriteSeed(root / "audio_files" / "wav-edits", Kind(3, {0x00, 0x28, 0xFF, 0x10, 0x00, 0x01, 0xC0}));
+
+    unsigned char open[64] = {};
+    unsigned char busy[64] = {};
+    const unsigned char around[] = {KIND_BUMPER, KIND_X_BLOCK_1, KIND_BREAKABLE, KIND_ONE_WAY_RIGHT,
+                                    KIND_LUCK_BLOCK, KIND_CHECKER, 111, KIND_BLACK_HOLE};
+    for (int k = 0; k < 8; ++k) {
+        busy[k] = busy[56 + k] = 1;          // walls along the top and bottom
+        busy[8 * k] = busy[8 * k + 7] = 1;   // and the sides
+        busy[9 + k % 6] = around[k];
+    }
+    busy[8 * 5 + 3] = busy[8 * 5 + 4] = busy[8 * 6 + 3] = busy[8 * 6 + 4] = 0x80 | KIND_STOPPER;
+    ok &= WriteSeed(root / "ball_steps" / "open-board", BallRun(open, 40));
+    ok &= WriteSeed(root / "ball_steps" / "walls-and-blocks", BallRun(busy, 60));
 
     ok &= WriteSeed(root / "layered_animation" / "scripted", ScriptedAnimation());
     ok &= WriteSeed(root / "layered_animation" / "no-frames", AnimationBuilder().Bytes());

@@ -46,7 +46,7 @@ TEST(PackedFile, WritesTheHeaderAndStreamLayout)
     const Bytes stream = Hex("01 61 EE F0");
     expected.insert(expected.end(), stream.begin(), stream.end());
     EXPECT_EQ(ToHex(file), ToHex(expected));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "vsk1000.dat.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
 
     const ReadResult back = ReadBack((folder.Path() / "vsk1000.dat").string());
     EXPECT_EQ(back.fileSize, 300);  // the size on disk, not the decoded length
@@ -82,9 +82,8 @@ TEST(PackedFile, EmptyDataAndNames)
 
     const unsigned char byte = 1;
     EXPECT_EQ(codec->Write(where, "", &byte, 1), 0);
-    // The header's field holds 259 bytes and a NUL; a Linux file name at most
-    // 255, less the temporary file's ".tmp".
-    const std::string longName(251, 'n');
+    // The header's field holds 259 bytes and a NUL; a Linux file name at most 255.
+    const std::string longName(255, 'n');
     EXPECT_EQ(codec->Write(where, longName, &byte, 1), 1);
     EXPECT_STREQ(codec->LastHeader().name, longName.c_str());
     EXPECT_EQ(codec->Write(where, std::string(260, 'n'), &byte, 1), 0);
@@ -143,6 +142,30 @@ TEST(PackedFile, ReuseOfOneCodecRoundTrips)
     EXPECT_EQ(ReadBack((folder.Path() / "b").string()).data, b);
 }
 
+TEST(PackedFile, FilesAreFoundAsWindowsFindsThem)
+{
+    TempFolder folder;
+    const char* where = folder.Path().c_str();
+    PackedFile* codec = PackedFile::Instance();
+    const Bytes first = Hex("01 02 03");
+    const Bytes second = Hex("04 05");
+    ASSERT_EQ(codec->Write(where, "Vsk1000.DAT", first.data(), 3), 1);
+    int fileSize = 0;
+    int decoded = 0;
+    std::unique_ptr<unsigned char[]> read(codec->Read(where, "vsk1000.dat", &fileSize, &decoded));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Bytes(read.get(), read.get() + decoded), first);
+    // Writing replaces the file that is there, under its own name.
+    ASSERT_EQ(codec->Write(where, "vsk1000.dat", second.data(), 2), 1);
+    EXPECT_EQ(ReadBack((folder.Path() / "Vsk1000.DAT").string()).data, second);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "vsk1000.dat"));
+    // A new file, in a folder spelt otherwise, takes the name as given.
+    std::filesystem::create_directory(folder.Path() / "DAT");
+    ASSERT_EQ(codec->Write((folder.Path() / "dat").c_str(), "world1_1.rep", second.data(), 2), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "DAT" / "world1_1.rep"));
+    EXPECT_EQ(ReadBack((folder.Path() / "dat" / "WORLD1_1.REP").string()).data, second);
+}
+
 // Writes "old" contents, then tries a write under a failing condition.
 class FailedWrite : public ::testing::Test {
 protected:
@@ -155,7 +178,7 @@ protected:
     void ExpectOldFileIntact()
     {
         EXPECT_EQ(ReadRawFile(folder.Path() / "vsk1000.dat"), oldFile);
-        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "vsk1000.dat.tmp"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
     }
     TempFolder folder;
     Bytes old = Bytes(64, 0x11);

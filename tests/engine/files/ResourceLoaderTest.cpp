@@ -264,6 +264,28 @@ TEST_F(Resources, DamagedArchivesGiveNoEntry)
     EXPECT_GT(dataB, dataA);
 }
 
+TEST_F(Resources, FilesAreFoundAsWindowsFindsThem)
+{
+    // A data folder copied from Windows may spell any name in any case.
+    ArchiveBuilder builder;
+    builder.Add("tq0001.png", Text("archived"));
+    WriteRawFile(exeFolder / "VSK1000.PR6", builder.Bytes());
+    std::filesystem::create_directories(workFolder / "Pics");
+    WriteRawFile(workFolder / "Loose.PNG", Text("loose"));
+    WriteRawFile(workFolder / "Pics" / "TQ_Ａ.PNG", Text("loose in a folder"));
+    const struct {
+        const char* request;
+        const char* bytes;
+    } cases[] = {
+        {"tq0001.png", "archived"},
+        {"loose.png", "loose"},
+        {"LOOSE.png", "loose"},
+        {"pics\\tq_Ａ.png", "loose in a folder"},
+        {"pics/tq_ａ.png", nullptr},  // only ASCII letters differ without regard to case
+    };
+    for (const auto& c : cases) ExpectLoad(c.request, c.bytes);
+}
+
 TEST_F(Resources, TwoThreadsLoadAtOnce)
 {
     ArchiveBuilder builder;

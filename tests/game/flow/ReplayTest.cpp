@@ -247,7 +247,7 @@ TEST_F(Replays, TheDemoChoosesAStoredReplayByTheGenerator)
     fs::create_directories(Dat());
     EXPECT_EQ(game->LoadRandomReplay(), 0) << "an empty one";
     std::ofstream(Dat() / "notes.txt") << "x";
-    std::ofstream(Dat() / "WORLD1_1.REP") << "x";  // the test is for ".rep" as it stands
+    std::ofstream(Dat() / "WORLD2_1.REP") << "x";  // the test is for ".rep" as it stands
     EXPECT_EQ(game->LoadRandomReplay(), 0);
 
     // Each candidate is a different world; the map of each is there.

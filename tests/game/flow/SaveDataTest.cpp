@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/files/PackedFile.h"
@@ -177,6 +180,105 @@ TEST_F(SaveFile, DamagedFileIsKeptAsOldAndReplacedByFreshData)
     }
 }
 
+// The names in the save's folder.
+std::vector<std::string> Entries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SaveFile, UnreadableSaveIsKeptAsOldAndReplacedByFreshData)
+{
+    const struct {
+        const char* what;
+        bool asFolder;  // else a file without read permission
+    } cases[] = {{"a folder named like the save", true}, {"no read permission", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.asFolder && geteuid() == 0) {
+            std::printf("skipped as root (root reads without permission): %s\n", c.what);
+            continue;
+        }
+        std::filesystem::remove_all(BackupPath());
+        WritePacked(SaveBytes(0x12));
+        const Bytes before = ReadRawFile(SavePath());
+        if (c.asFolder) {
+            std::filesystem::remove(SavePath());
+            std::filesystem::create_directory(SavePath());
+            WriteRawFile(SavePath() / "inside", before);
+        } else {
+            std::filesystem::permissions(SavePath(), std::filesystem::perms::none);
+        }
+        Game* game = Game::Instance();
+        EXPECT_EQ(game->LoadFromFile(), 0) << "the damaged-save message is shown";
+        ExpectFresh(game->saveData);
+        EXPECT_FALSE(std::filesystem::exists(SavePath()));
+        std::filesystem::permissions(BackupPath(), std::filesystem::perms::owner_all);
+        EXPECT_EQ(ReadRawFile(c.asFolder ? BackupPath() / "inside" : BackupPath()), before) << "nothing lost";
+        game->SaveToFile();
+        Game::DestroyInstance();
+        GameConfig::DestroyInstance();
+        EXPECT_EQ(Game::Instance()->LoadFromFile(), 1) << "a fresh save was written";
+        Game::DestroyInstance();
+        GameConfig::DestroyInstance();
+    }
+}
+
+TEST_F(SaveFile, SaveAndItsCopyFollowNoLinks)
+{
+    TempFolder elsewhere;
+    const std::filesystem::path victim = elsewhere.Path() / "victim";
+    WriteRawFile(victim, Hex("76 69 63 74 69 6D"));
+    const Bytes victimBytes = ReadRawFile(victim);
+
+    // Links and a folder where a careless save would put its temporary file.
+    std::filesystem::create_symlink(victim, folder.Path() / "vsk1000.dat.tmp");
+    std::filesystem::create_directory(folder.Path() / "vsk1000.tmp");
+    Game* game = Game::Instance();
+    game->ResetSaveData();
+    game->saveData.stageRecords[3].time = 4321;
+    game->SaveToFile();
+    EXPECT_EQ(ReadRawFile(victim), victimBytes);
+    EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"vsk1000.dat", "vsk1000.dat.tmp", "vsk1000.tmp"}))
+        << "no temporary file is left behind";
+    Game::DestroyInstance();
+    EXPECT_EQ(Game::Instance()->LoadFromFile(), 1);
+    EXPECT_EQ(Game::Instance()->saveData.stageRecords[3].time, 4321u);
+    Game::DestroyInstance();
+
+    // A link named like the damaged save's copy is replaced, not written through.
+    Bytes damaged = SaveBytes(0x11);
+    PutU32(damaged, 0, 1);
+    WritePacked(damaged);
+    const Bytes damagedFile = ReadRawFile(SavePath());
+    std::filesystem::create_symlink(victim, BackupPath());
+    EXPECT_EQ(Game::Instance()->LoadFromFile(), 0);
+    EXPECT_EQ(ReadRawFile(victim), victimBytes);
+    EXPECT_FALSE(std::filesystem::is_symlink(BackupPath()));
+    EXPECT_EQ(ReadRawFile(BackupPath()), damagedFile);
+}
+
+TEST_F(SaveFile, DamagedSaveThatCannotBeKeptIsNotOverwritten)
+{
+    Bytes damaged = SaveBytes(0x11);
+    PutU32(damaged, 0, 1);
+    WritePacked(damaged);
+    const Bytes damagedFile = ReadRawFile(SavePath());
+    std::filesystem::create_directory(BackupPath());
+    WriteRawFile(BackupPath() / "in the way", Hex("01"));
+    Game* game = Game::Instance();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(game->LoadFromFile(), 0);
+    game->SaveToFile();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not be kept as vsk1000.old"), std::string::npos) << said;
+    EXPECT_NE(said.find("not saved"), std::string::npos) << said;
+    EXPECT_EQ(ReadRawFile(SavePath()), damagedFile);
+    ExpectFresh(game->saveData);
+}
+
 TEST_F(SaveFile, FailedSaveLeavesThePreviousOne)
 {
     Game* game = Game::Instance();
@@ -191,9 +293,13 @@ TEST_F(SaveFile, FailedSaveLeavesThePreviousOne)
     getrlimit(RLIMIT_FSIZE, &old);
     rlimit tiny{200, old.rlim_max};  // the disk fills up before the header is out
     setrlimit(RLIMIT_FSIZE, &tiny);
+    testing::internal::CaptureStderr();
     game->SaveToFile();
+    const std::string said = testing::internal::GetCapturedStderr();
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(ReadRawFile(SavePath()), before);
+    EXPECT_NE(said.find("vsk1000.dat could not be written (File too large)"), std::string::npos) << said;
+    EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"vsk1000.dat"});
 
     EXPECT_EQ(game->LoadFromFile(), 1);
     EXPECT_EQ(game->saveData.stageRecords[0].time, 1000u);
