@@ -11,6 +11,7 @@
 #include "game/play/WorldMapFile.h"
 #include "tools/writers/Placeholder.h"
 #include "tools/writers/SampleAnimations.h"
+#include "tools/writers/SampleGallery.h"
 #include "tools/writers/SoundWriter.h"
 
 namespace {
@@ -199,6 +200,8 @@ void BuildStage(WorldMapBuilder& map, int stage, int world)
         for (int column = 20; column <= 24; ++column) single(column, 24, KIND_SINGLE_WALL);
         map.PlaceLargeObject(stage, 24, 16, KIND_BUMPER);
     }
+    // The first stage shows every kind, off the ball's way down.
+    if (stage == 0) PlaceEveryKind(map, stage);
 }
 
 std::string MapImageName(int world, const char* what)

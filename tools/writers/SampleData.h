@@ -22,7 +22,8 @@ std::vector<std::string> SampleResourceNames();
 
 // The map of a world, 0..7, or the tutorial (any other number): four stages
 // walled in, each with a start cell, checkers, a goal gate and item blocks,
-// and its cover picture and four backgrounds embedded.
+// and its cover picture and four backgrounds embedded. The first stage also
+// shows every kind of cell, away from the ball's way.
 WorldMapBuilder BuildSampleWorld(int world);
 
 // Writes "vsk1000.pr6", "world1.tqe" ... "world8.tqe" and "tur.tqe" into the

@@ -1,0 +1,120 @@
+// The play screen of the busy sample stage, drawn and presented offscreen at
+// 800 x 600: every visible cell, the ball with its trail and eight clones,
+// block debris, the HUD with the radar and the gauge, the ready-go
+// announcer. Run with SDL_VIDEODRIVER=offscreen (llvmpipe). The counters
+// give the median wall time and the median whole-process CPU time per frame
+// (all threads: llvmpipe's rasterizer threads do most of the work).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchDevice.h"
+#include "bench/support/ProcessCpu.h"
+#include "engine/graphics/Graphics.h"
+#include "game/play/PlayField.h"
+#include "platform/win32/Win32Testing.h"
+#include "tools/writers/SampleData.h"
+
+namespace {
+
+// The sample data in a folder that stands for the executable's.
+class SampleDataOnDisk {
+public:
+    SampleDataOnDisk()
+    {
+        folder_ = std::filesystem::temp_directory_path() / ("vsk-bench-stage-" + std::to_string(getpid()));
+        std::string error;
+        ok_ = WriteSampleData(folder_.string(), false, &error);
+        platform_testing::SetModuleFolder(folder_.string() + "/");
+    }
+    ~SampleDataOnDisk()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    std::filesystem::path folder_;
+    bool ok_ = false;
+};
+
+// World 1's first stage with the ball in the middle of its room, turned a
+// little, bursting and accelerating, blocks just broken, the gauge half full.
+PlayField* BusyStage()
+{
+    PlayField* field = PlayField::Instance();
+    field->StartWorld(LiveStartArgs(0));
+    field->state = PLAY_READY_GO;  // the announcer over the play
+    field->boardAngle = 20.0f;
+    field->gauge = 10;
+    field->bombs = 5;
+    field->frameTick = 40;
+    field->balls.Respawn(700.0f, 700.0f);
+    Ball& ball = *field->balls.mainBall;
+    ball.state = BALL_NORMAL;
+    ball.boardAngle = 20.0f;
+    ball.accelerating = 1;
+    for (int i = 0; i < TRAIL_LENGTH; ++i) {
+        ball.trail.push_back({700.0f - 12.0f * static_cast<float>(TRAIL_LENGTH - i), 700.0f, 10.0f * static_cast<float>(i)});
+    }
+    field->balls.Burst();
+    float spread = 0.0f;
+    for (auto& clone : field->balls.clones) {
+        clone->state = BALL_NORMAL;
+        clone->x += 120.0f * std::cos(spread);
+        clone->y += 120.0f * std::sin(spread);
+        spread += 0.785f;
+    }
+    for (int k = 0; k < 4; ++k) field->debris.Spawn(200.0f + 120.0f * static_cast<float>(k), 420.0f);
+    field->ShowItemMessage(80.0f, -40.0f, 76);
+    return field;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0.0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+void BusySampleStageFrame(benchmark::State& state)
+{
+    static SampleDataOnDisk data;
+    Graphics* graphics = bench_support::StartGraphics();
+    if (!data.Ok() || graphics == nullptr) {
+        state.SkipWithError("no sample data or no device");
+        return;
+    }
+    PlayField* field = BusyStage();
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::size_t cells = 0;
+    for (auto _ : state) {
+        bench_support::Stopwatch watch;
+        const BoardVector camera = field->balls.GetMainPosition();
+        field->BuildVisibleCells(camera.x, camera.y);
+        cells = field->visibleCells.size();
+        graphics->Clear(1);
+        g_device->BeginScene();
+        field->Draw();
+        g_device->EndScene();
+        graphics->Present();
+        const bench_support::Cost cost = watch.Elapsed();
+        state.SetIterationTime(cost.wallSeconds);
+        wall.push_back(cost.wallSeconds * 1000.0);
+        cpu.push_back(cost.cpuSeconds * 1000.0);
+    }
+    state.counters["frame_wall_ms"] = Median(wall);
+    state.counters["frame_cpu_ms"] = Median(cpu);
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BusySampleStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
