@@ -190,7 +190,9 @@ TEST(PlayThrough, MarathonToItsFirstGameOverTakesARankingPlace)
     session.Screen().TapKey(XK_Down);
     ASSERT_TRUE(player.Await(StateTraceLine(Marathon), 5s)) << player.Trace();
     ASSERT_TRUE(player.AwaitPhase(2, 20s)) << player.Trace();
-    // Paused during the ready-go, then given up.
+    // Paused once the ball plays (from the ready-go's frame 91, 3.1 s in) and
+    // before it reaches the gate of the sample's first stage, then given up.
+    std::this_thread::sleep_for(3800ms);
     player.Tap(XK_p);
     player.Tap(XK_g);
     ASSERT_TRUE(player.TapUntilPhase(XK_Down, 3)) << player.Trace();
