@@ -163,6 +163,7 @@ TEST(PlayThrough, WorldModeFromTheTitleToWorldOnesRecordsAndItsReplayAsTheDemo)
     ASSERT_TRUE(idle.Await(StateTraceLine(TitleMenu), 30s)) << idle.Trace();
     ASSERT_TRUE(idle.Await(StateTraceLine(DemoPlay), 15s)) << idle.Trace();
     const auto demo = Clock::now();
+    EXPECT_GT(session.WaitForPicture(10000, 5s).NonBlack(), 10000) << "the demo shows the stage";
     ASSERT_TRUE(idle.Await(StateTraceLine(DemoFadeOut), 25s)) << idle.Trace();
     EXPECT_LT(Clock::now() - demo, 20s) << "the demo ran into its time limit instead of its end";
     CloseGame(session);
