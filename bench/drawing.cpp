@@ -1,8 +1,12 @@
-// A busy stage frame drawn and presented offscreen (600 sprites, 400 world
-// quads), and the upload of a 1024x1024 texture. Run with
-// SDL_VIDEODRIVER=offscreen on Mesa's llvmpipe.
+// What a frame costs the whole process (all threads: on Mesa's llvmpipe the
+// pixels are the driver's threads' work), beside the floor: the same
+// triangles drawn as one draw straight into the window with a minimal
+// shader. Each iteration draws the game's frame and the floor's in turn, so
+// the ratios compare the two side by side. Also the upload of a 1024x1024
+// texture. Run with SDL_VIDEODRIVER=offscreen (or under Xvfb).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "bench/support/BenchDevice.h"
@@ -14,6 +18,10 @@
 
 namespace {
 
+constexpr int IMAGES = 14;
+
+std::string ImageName(int i) { return "image" + std::to_string(i); }
+
 Graphics* StartGraphics()
 {
     static bool made = false;
@@ -21,61 +29,102 @@ Graphics* StartGraphics()
     if (graphics == nullptr || made) return graphics;
     made = true;
     TextureManager* cache = TextureManager::Instance();
-    for (int i = 0; i < 14; ++i) cache->CreateBlank(("image" + std::to_string(i)).c_str(), 64, 64, 0, 0);
+    for (int i = 0; i < IMAGES; ++i) cache->CreateBlank(ImageName(i).c_str(), 64, 64, 0, 0);
     return graphics;
 }
 
-void BusyStageFrame(benchmark::State& state)
+// A busy stage frame: the board (400 world quads) and 600 turned, blended sprites.
+void DrawBusyFrame(Graphics* graphics)
 {
-    Graphics* graphics = StartGraphics();
-    if (graphics == nullptr) {
-        state.SkipWithError("no device");
-        return;
-    }
     TextureManager* cache = TextureManager::Instance();
     SpriteRenderer& sprites = graphics->sprites;
-    std::vector<std::string> names;
-    for (int i = 0; i < 14; ++i) names.push_back("image" + std::to_string(i));
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 0; i < IMAGES; ++i) n.push_back(ImageName(i));
+        return n;
+    }();
     D3DXMATRIX world;
     D3DXMatrixRotationZ(&world, 0.3f);
     const D3DXVECTOR3 eye{0, 0, -800}, at{0, 0, 0}, up{0, 1, 0};
     D3DXMATRIX view;
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
     const RectF source{0, 0, 64, 64};
+    graphics->Clear(1);
+    g_device->BeginScene();
+    g_device->SetTransform(D3DTS_WORLD, &world);
+    g_device->SetTransform(D3DTS_VIEW, &view);
+    // The board: 20 x 20 cells of 40 units, a new cell image every 10 cells.
+    for (int i = 0; i < 400; ++i) {
+        const TextureEntry* cell = cache->Get(names[static_cast<size_t>(i / 10 % 4)].c_str());
+        const float x = static_cast<float>(i % 20 * 40 - 400);
+        const float y = static_cast<float>(i / 20 * 40 - 400);
+        const Corners3D corners{x, y + 40, 0, x + 40, y, 0};
+        sprites.DrawImage3D(cell, &source, &corners, 100, 0, 100, 100);
+    }
+    // Balls, debris, HUD and animation layers: 600 sprites of 10 images in runs of 20.
+    for (int i = 0; i < 600; ++i) {
+        const TextureEntry* image = cache->Get(names[static_cast<size_t>(4 + i / 20 % 10)].c_str());
+        const float x = static_cast<float>(i * 37 % 752);
+        const float y = static_cast<float>(i * 53 % 552);
+        const RectF destination{x, y, x + 48, y + 48};
+        sprites.DrawImage(image, &source, &destination, 0.8f, i % 360, 100, 100, nullptr);
+    }
+    g_device->EndScene();
+    graphics->Present();
+}
+
+// The idle title today: a black frame.
+void DrawIdleFrame(Graphics* graphics)
+{
+    graphics->Clear(1);
+    g_device->BeginScene();
+    g_device->EndScene();
+    graphics->Present();
+}
+
+// Each iteration: the game's frame, then the floor's, each until GL is done.
+void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*))
+{
+    Graphics* graphics = StartGraphics();
+    if (graphics == nullptr) {
+        state.SkipWithError("no device");
+        return;
+    }
+    platform_testing::RecordFrame(true);
+    draw(graphics);
+    platform_testing::RecordFrame(false);
+    platform_testing::FinishDrawing(g_device);
+
+    bench_support::FrameCosts frames;
+    bench_support::FrameCosts floors;
     std::uint64_t draws = 0;
-    std::uint64_t frames = 0;
-    const bench_support::LoopCost cost;
     for (auto _ : state) {
         const std::uint64_t before = platform_testing::GlDrawCallCount();
-        graphics->Clear(1);
-        g_device->BeginScene();
-        g_device->SetTransform(D3DTS_WORLD, &world);
-        g_device->SetTransform(D3DTS_VIEW, &view);
-        // The board: 20 x 20 cells of 40 units, a new cell image every 10 cells.
-        for (int i = 0; i < 400; ++i) {
-            const TextureEntry* cell = cache->Get(names[static_cast<size_t>(i / 10 % 4)].c_str());
-            const float x = static_cast<float>(i % 20 * 40 - 400);
-            const float y = static_cast<float>(i / 20 * 40 - 400);
-            const Corners3D corners{x, y + 40, 0, x + 40, y, 0};
-            sprites.DrawImage3D(cell, &source, &corners, 100, 0, 100, 100);
-        }
-        // Balls, debris, HUD and animation layers: 600 sprites of 10 images in runs of 20.
-        for (int i = 0; i < 600; ++i) {
-            const TextureEntry* image = cache->Get(names[static_cast<size_t>(4 + i / 20 % 10)].c_str());
-            const float x = static_cast<float>(i * 37 % 752);
-            const float y = static_cast<float>(i * 53 % 552);
-            const RectF destination{x, y, x + 48, y + 48};
-            sprites.DrawImage(image, &source, &destination, 0.8f, i % 360, 100, 100, nullptr);
-        }
-        g_device->EndScene();
-        graphics->Present();
+        bench_support::Stopwatch watch;
+        draw(graphics);
+        platform_testing::FinishDrawing(g_device);
+        const bench_support::Cost frame = watch.Elapsed();
         draws += platform_testing::GlDrawCallCount() - before;
-        ++frames;
+        frames.Add(frame);
+        state.SetIterationTime(frame.wallSeconds);
+
+        watch.Restart();
+        platform_testing::DrawRecordedFrame(g_device);
+        platform_testing::FinishDrawing(g_device);
+        floors.Add(watch.Elapsed());
     }
-    cost.Report(state, "process_");
-    state.counters["gl_draws_per_frame"] = static_cast<double>(draws) / static_cast<double>(frames);
+    frames.Report(state, "frame_");
+    floors.Report(state, "floor_");
+    state.counters["wall_to_floor"] = frames.WallMsPerFrame() / floors.WallMsPerFrame();
+    state.counters["cpu_to_floor"] = frames.CpuMsPerFrame() / floors.CpuMsPerFrame();
+    state.counters["gl_draws"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BusyStageFrame)->Unit(benchmark::kMillisecond);
+
+void BusyStageFrame(benchmark::State& state) { FrameAgainstFloor(state, DrawBusyFrame); }
+BENCHMARK(BusyStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void IdleBlackFrame(benchmark::State& state) { FrameAgainstFloor(state, DrawIdleFrame); }
+BENCHMARK(IdleBlackFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TextureUpload1024(benchmark::State& state)
 {
@@ -89,6 +138,7 @@ void TextureUpload1024(benchmark::State& state)
     const float uv[4] = {0, 0, 1, 1};
     const RectF destination{0, 0, 8, 8};
     std::uint32_t colour = 0;
+    const bench_support::LoopCost cost;
     for (auto _ : state) {
         D3DLOCKED_RECT locked{};
         texture->LockRect(0, &locked, nullptr, 0);
@@ -99,7 +149,9 @@ void TextureUpload1024(benchmark::State& state)
         g_device->SetTexture(0, texture);
         graphics->sprites.DrawBoundTexture(uv, &destination, 1.0f, 0, 100, 100);
         g_device->EndScene();
+        platform_testing::FinishDrawing(g_device);
     }
+    cost.Report(state, "process_");
     g_device->SetTexture(0, nullptr);
     texture->Release();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1024 * 1024 * 4);

@@ -117,4 +117,38 @@ void BusySampleStageFrame(benchmark::State& state)
 }
 BENCHMARK(BusySampleStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The radar's worst case: a mark at each of its 2500 sample points, every
+// one a one-cell object.
+void RadarOfAFullBoard(benchmark::State& state)
+{
+    static SampleDataOnDisk data;
+    Graphics* graphics = bench_support::StartGraphics();
+    if (!data.Ok() || graphics == nullptr) {
+        state.SkipWithError("no sample data or no device");
+        return;
+    }
+    PlayField* field = BusyStage();
+    for (int r = 0; r < 80; ++r) {
+        for (int c = 0; c < 80; ++c) field->CellAt(c, r).kind = 66 | SINGLE_CELL_OBJECT;
+    }
+    field->balls.Respawn(1620.0f, 1620.0f);
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        bench_support::Stopwatch watch;
+        graphics->Clear(1);
+        g_device->BeginScene();
+        field->DrawRadar();
+        g_device->EndScene();
+        graphics->Present();
+        const bench_support::Cost cost = watch.Elapsed();
+        state.SetIterationTime(cost.wallSeconds);
+        wall.push_back(cost.wallSeconds * 1000.0);
+        cpu.push_back(cost.cpuSeconds * 1000.0);
+    }
+    state.counters["frame_wall_ms"] = Median(wall);
+    state.counters["frame_cpu_ms"] = Median(cpu);
+}
+BENCHMARK(RadarOfAFullBoard)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

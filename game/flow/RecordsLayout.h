@@ -1,5 +1,5 @@
-// The arithmetic of the records screen and its number displays, apart from
-// the drawing so that it can be checked on its own.
+// The arithmetic of the records screen, apart from the drawing so that it
+// can be checked on its own.
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,6 @@
 
 // The background picture the records screen shows on its n-th start (from 0).
 std::string RecordsBackgroundName(std::uint32_t start);
-
-// The six digits of a time display: minutes (modulo 60) tens and ones,
-// seconds tens and ones, tenths, hundredths.
-struct ClockDigits {
-    std::uint32_t digit[6];
-};
-ClockDigits ClockDigitsOf(std::uint32_t ms);
 
 // The opacity of row k at pageTimer ms into the pages, before the renderer
 // clamps it to 0..1: it fades in over 400 ms from 300 k ms into each

@@ -73,25 +73,11 @@ void PlayField::DrawHud()
 
 void PlayField::DrawTime(std::uint32_t ms, float x, float y)
 {
-    const std::uint32_t minutes = ms / 60000 % 60;
-    const std::uint32_t secs = ms / 1000 % 60;
-    // Pieces left to right without gaps: marks 16 wide, digits 24.
-    float left = x;
-    auto piece = [&](const TextureEntry* image, float width) {
-        DrawScreenImagePercent(image, Box(0, 0, width, 40), Box(left, y, left + width, y + 40.0f));
-        left += width;
-    };
-    auto mark = [&](const char* name) { piece(TextureManager::Instance()->Get(name), 16.0f); };
-    auto digit = [&](std::uint32_t d) { piece(GetTimeDigitImage(d), 24.0f); };
-    mark("time_sdash.png");
-    digit(minutes / 10);
-    digit(minutes % 10);
-    mark("time_wdash.png");
-    digit(secs / 10);
-    digit(secs % 10);
-    mark("time_period.png");
-    digit(ms % 1000 / 100);
-    digit(ms % 100 / 10);
+    TimePiece pieces[TIME_PIECES];
+    TimePiecesOf(ms, pieces);
+    for (const TimePiece& p : pieces) {
+        DrawScreenImagePercent(TimePieceImage(p), Box(0, 0, p.width, 40), Box(x + p.left, y, x + p.left + p.width, y + 40.0f));
+    }
 }
 
 void PlayField::DrawCheckerCounter()

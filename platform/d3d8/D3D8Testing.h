@@ -78,6 +78,17 @@ void UseGeneralShaderOnly(bool on);
 // Whether the device's back buffer is the window's own framebuffer now.
 bool DrawsStraightIntoWindow(IDirect3DDevice8* device);
 
+// A yardstick for benchmarks. While recording, every triangle the device
+// sends to GL is kept as sent; DrawRecordedFrame then clears the window and
+// draws them all as one draw straight into it with a minimal shader (texture
+// times colour, the texture of the first recorded draw, alpha blending) and
+// presents: the least any frame of those triangles can cost.
+void RecordFrame(bool on);
+void DrawRecordedFrame(IDirect3DDevice8* device);
+
+// Waits until GL has finished everything asked of it so far.
+void FinishDrawing(IDirect3DDevice8* device);
+
 // Keeps a copy of what each Present put in the window (0xAARRGGBB, top row first).
 void CapturePresentedFrames(bool on);
 std::vector<std::uint32_t> LastPresentedFrame(UINT* width = nullptr, UINT* height = nullptr);

@@ -250,6 +250,32 @@ bool DrawsStraightIntoWindow(IDirect3DDevice8* device)
     return device->core->backBuffer->core->window;
 }
 
+void RecordFrame(bool on)
+{
+    Guard guard(Lock());
+    Hooks& hooks = TheHooks();
+    hooks.recordFrame = on;
+    if (on) hooks.recordedTriangles.clear();
+}
+
+void DrawRecordedFrame(IDirect3DDevice8* device)
+{
+    Guard guard(Lock());
+    DeviceCore& d = *device->core;
+    AcquireContext(d, guard);
+    DrawTrianglesIntoWindow(d, TheHooks().recordedTriangles, TheHooks().recordedTexture);
+    EndWork(d);
+}
+
+void FinishDrawing(IDirect3DDevice8* device)
+{
+    Guard guard(Lock());
+    DeviceCore& d = *device->core;
+    AcquireContext(d, guard);
+    FinishGl(d);
+    EndWork(d);
+}
+
 void CapturePresentedFrames(bool on)
 {
     Guard guard(Lock());

@@ -233,6 +233,12 @@ void Upload(TextureCore& t)
     t.dirty = false;
 }
 
+void UploadVertices(const std::vector<GlVertex>& vertices)
+{
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GlVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+}
+
 void ApplyState(DeviceCore& d)
 {
     const DWORD* rs = d.renderStates;
@@ -422,11 +428,21 @@ void Flush(DeviceCore& d)
         d.glStateDirty = true;
     }
     if (d.glStateDirty) ApplyState(d);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.batch.size() * sizeof(GlVertex)), d.batch.data(),
-                 GL_STREAM_DRAW);
+    UploadVertices(d.batch);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.batch.size()));
-    ++TheHooks().drawCalls;
+    Hooks& hooks = TheHooks();
+    ++hooks.drawCalls;
+    if (hooks.recordFrame) {
+        if (hooks.recordedTriangles.empty()) hooks.recordedTexture = texture != nullptr ? texture->core->glTexture : 0;
+        hooks.recordedTriangles.insert(hooks.recordedTriangles.end(), d.batch.begin(), d.batch.end());
+    }
     d.batch.clear();
+}
+
+void FinishGl(DeviceCore& d)
+{
+    Flush(d);
+    glFinish();
 }
 
 void MarkStateChanged(DeviceCore& d)
@@ -674,6 +690,38 @@ void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteTextures(1, &texture);
     }
+    d.glStateDirty = true;
+}
+
+void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangles, unsigned texture)
+{
+    Flush(d);
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(d.sdl, &width, &height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (d.clipControl) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    // Culled as the game's own state (counter-clockwise) culls them.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!triangles.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(d.programs[TEXTURED_SHADER]);
+        glBindSampler(0, d.sampler);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : d.whiteTexture);
+        glBindVertexArray(d.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, d.vertexBuffer);
+        UploadVertices(triangles);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+    }
+    SDL_GL_SwapWindow(d.sdl);
     d.glStateDirty = true;
 }
 

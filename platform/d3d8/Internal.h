@@ -20,6 +20,13 @@ namespace d3d8_internal {
 std::mutex& Lock();
 using Guard = std::unique_lock<std::mutex>;
 
+// A vertex as GL takes it: clip-space position, D3D colour bytes, texture coordinates.
+struct GlVertex {
+    float x, y, z, w;
+    std::uint32_t colour;
+    float u, v;
+};
+
 // Adapter facts and test hooks (Direct3D.cpp).
 struct Hooks {
     std::vector<std::pair<UINT, UINT>> modes;
@@ -36,6 +43,9 @@ struct Hooks {
     bool keepBackBufferOffscreen = false;
     bool generalShaderOnly = false;
     bool capturePresented = false;
+    bool recordFrame = false;
+    std::vector<GlVertex> recordedTriangles;
+    unsigned recordedTexture = 0;  // GL's name of the first recorded draw's texture
     std::vector<std::uint32_t> presented;
     UINT presentedWidth = 0;
     UINT presentedHeight = 0;
@@ -95,13 +105,6 @@ struct BufferCore {
     ULONG refs = 1;
     bool locked = false;
     DeviceCore* device = nullptr;
-};
-
-// A vertex as GL takes it: clip-space position, D3D colour bytes, texture coordinates.
-struct GlVertex {
-    float x, y, z, w;
-    std::uint32_t colour;
-    float u, v;
 };
 
 struct DeviceCore {
@@ -171,6 +174,8 @@ void AcquireContext(DeviceCore& d, Guard& guard);
 // Ends a piece of GL work: outside a scene the context is let go.
 void EndWork(DeviceCore& d);
 void Flush(DeviceCore& d);
+// Flushes and waits until GL has done all it was asked.
+void FinishGl(DeviceCore& d);
 void MarkStateChanged(DeviceCore& d);
 bool CreateColourBuffer(DeviceCore& d, SurfaceCore& s, unsigned existingTexture);
 bool CreateDepthBuffer(DeviceCore& d, SurfaceCore& s);
@@ -189,6 +194,9 @@ void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_
 // Writes words into a rectangle of a colour buffer.
 void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::uint32_t* words);
 void DiscardManagedCopies(DeviceCore& d);
+// The benchmarks' yardstick: one colour clear of the window, the triangles
+// as one draw into it (texture times colour, alpha blending), a swap.
+void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangles, unsigned texture);
 
 // Device internals (Device.cpp).
 void SetDefaultState(DeviceCore& d);

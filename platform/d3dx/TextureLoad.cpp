@@ -74,6 +74,18 @@ void Resample(const Region& src, int tw, int th, DWORD filter, D3DCOLOR colourKe
     }
     const auto across = Taps(src.width, tw, filter);
     const auto down = Taps(src.height, th, filter);
+    if (filter == D3DX_FILTER_NONE || filter == D3DX_FILTER_POINT) {
+        // One whole tap per pixel: the nearest source pixel as it is, which
+        // the weighted sum below would give too, without its arithmetic.
+        for (int y = 0; y < th; ++y) {
+            const std::uint32_t* row = src.words + static_cast<size_t>(down[static_cast<size_t>(y)][0].index) * src.stride;
+            for (int x = 0; x < tw; ++x) {
+                out[static_cast<size_t>(x)] = Keyed(row[across[static_cast<size_t>(x)][0].index], colourKey);
+            }
+            if (!putRow(y, out.data())) return;
+        }
+        return;
+    }
     std::vector<float> filtered(static_cast<size_t>(tw) * 4);
     std::vector<float> sum(static_cast<size_t>(tw) * 4);
     for (int y = 0; y < th; ++y) {

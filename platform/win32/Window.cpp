@@ -50,6 +50,7 @@ bool EnsureVideo()
 {
     static bool started = false;
     if (started) return true;
+    TuneForSoftwareRendering();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     std::atexit(SDL_Quit);
     started = true;

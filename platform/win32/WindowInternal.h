@@ -12,6 +12,11 @@ namespace platform_internal {
 // Starts SDL's video subsystem once; false when there is no video driver.
 bool EnsureVideo();
 
+// Before the GL driver loads: the software renderer's thread count for our
+// frame size unless the user set one (LP_NUM_THREADS), and the C library's
+// memory kept between frames.
+void TuneForSoftwareRendering();
+
 // Keeps the GL and EGL drivers that SDL loaded in memory until the process
 // ends, so that a leak report at exit can still name the drivers' own
 // allocations (and the suppressions skip them).

@@ -4,6 +4,7 @@
 
 #include "game/flow/NameEntryScreen.h"
 #include "game/flow/RecordsLayout.h"
+#include "game/play/TimeDigitImage.h"
 #include "tests/game/flow/MenuDrawing.h"
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "tests/support/AnimationFiles.h"
 
+#include <cmath>
+
 namespace {
 
 // At the normal camera one board unit is 0.9053 pixels (300 / (800 tan 22.5
@@ -133,6 +135,15 @@ TEST_F(StageDrawing, TheRadarInItsWindow)
     Frame([&] { field->DrawRadar(); });
     graphics->sprites.drawEnabled = 1;
     EXPECT_PIXEL(130, 130, BLACK);
+
+    // A ball far off the grid, where 40 units no longer move a float, samples
+    // a bounded square and shows the background alone.
+    for (float far : {1e10f, -1e10f, std::nanf("")}) {
+        field->balls.mainBall->x = far;
+        field->balls.mainBall->y = far;
+        Frame([&] { field->DrawRadar(); });
+        EXPECT_PIXEL(130, 130, GREY) << far;
+    }
 }
 
 class Gauge : public StageDrawing {
