@@ -198,11 +198,13 @@ TEST(PlayThrough, MarathonToItsFirstGameOverTakesARankingPlace)
     player.Tap(XK_Right);
     session.Screen().TapKey(XK_Down);
     ASSERT_TRUE(player.Await(StateTraceLine(Marathon), 5s)) << player.Trace();
-    // Paused, then given up; when a busy machine lets the stage clear first,
-    // the next one is given up.
+    // Paused once the ball plays (from the ready-go's frame 91, 3.1 s in) and
+    // before it reaches the gate, then given up; when a busy machine lets the
+    // stage clear first, the next one is given up.
     bool lost = false;
     for (int stage = 0; stage < 4 && !lost; ++stage) {
         ASSERT_TRUE(player.AwaitPhase(2, 20s)) << player.Trace();
+        std::this_thread::sleep_for(3800ms);
         player.Tap(XK_p);
         player.Tap(XK_g);
         lost = player.TapUntilPhase(XK_Down, 3, 30);

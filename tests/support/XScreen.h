@@ -62,15 +62,15 @@ public:
     void PressKey(KeySym key);
     void ReleaseKey(KeySym key);
     // Press, hold, release: held over a few game ticks so that a tick's poll
-    // sees it down.
-    void TapKey(KeySym key, std::chrono::milliseconds hold = std::chrono::milliseconds(120));
+    // sees it down, also when a slow frame delays the next poll.
+    void TapKey(KeySym key, std::chrono::milliseconds hold = std::chrono::milliseconds(200));
     // Mouse movement by (dx, dy), as a mouse reports it; the game's mouse
     // device (SDL's relative mode) gets every step in full.
     void MoveMouseBy(int dx, int dy);
     // Buttons 1 left, 2 middle, 3 right; 4 and 5 are the wheel's up and down.
     void PressButton(int button);
     void ReleaseButton(int button);
-    void ClickButton(int button, std::chrono::milliseconds hold = std::chrono::milliseconds(120));
+    void ClickButton(int button, std::chrono::milliseconds hold = std::chrono::milliseconds(200));
 
 private:
     ScreenCapture CaptureRoot(int x, int y, int width, int height);

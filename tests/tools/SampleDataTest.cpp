@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/AnimationRecords.h"
+#include "engine/animation/OverlayRecords.h"
 #include "engine/files/PackedFile.h"
 #include "engine/files/ResourceLoader.h"
 #include "game/flow/Game.h"
@@ -85,6 +87,10 @@ TEST_F(SampleData, EverythingLoadsThroughTheGamesLoaders)
             EXPECT_GT(BigEndian32(bytes, 16), 0u);
         } else if (extension == ".WAV") {
             EXPECT_TRUE(StartsWith(bytes, "RIFF") && StartsWith(bytes, "WAVEfmt ", 8));
+        } else if (extension == ".pg8") {
+            EXPECT_GT(bytes.size(), ANIMATION_RESOURCE_DATA);
+        } else if (extension == ".pa8") {
+            EXPECT_GT(bytes.size(), OVERLAY_FRAMES);
         } else {
             EXPECT_EQ(extension, ".ogg");
             EXPECT_TRUE(StartsWith(bytes, "OggS") && StartsWith(bytes, "vorbis", 29));

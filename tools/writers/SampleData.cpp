@@ -9,29 +9,12 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/SaveData.h"
 #include "game/play/WorldMapFile.h"
-#include "tools/writers/ImageWriter.h"
+#include "tools/writers/Placeholder.h"
+#include "tools/writers/SampleAnimations.h"
 #include "tools/writers/SampleGallery.h"
 #include "tools/writers/SoundWriter.h"
 
 namespace {
-
-enum class Look {
-    Block,    // opaque, the name's colour, a frame and the name
-    Glyph,    // transparent, one character or short text in white
-    Overlay,  // transparent, a frame and the name, laid over other images
-    Ball,     // a disc
-    Picture,  // a full picture with its name large
-    Marks,    // a strip of 8-pixel marks in their own colours
-    Digits,   // a strip of the digits 0..9, 24 pixels each
-};
-
-struct ImageSpec {
-    std::string name;
-    int width;
-    int height;
-    Look look;
-    std::string text;  // drawn instead of the name
-};
 
 std::string Format(const char* pattern, int value)
 {
@@ -134,61 +117,8 @@ std::vector<ImageSpec> ImageSpecs()
         add(Format("tq_cg%02d02.png", p), 800, 600, Look::Picture);
     }
     add("tq_cg0103b.png", 200, 150, Look::Picture);
+    for (ImageSpec& spec : OverlayImageSpecs()) specs.push_back(std::move(spec));
     return specs;
-}
-
-std::vector<unsigned char> DrawImage(const ImageSpec& spec)
-{
-    const Rgba colour = ColourOfName(spec.name);
-    const Rgba white{255, 255, 255, 255};
-    const Rgba shade{static_cast<std::uint8_t>(colour.r / 2), static_cast<std::uint8_t>(colour.g / 2),
-                     static_cast<std::uint8_t>(colour.b / 2), 255};
-    const std::string label = spec.text.empty() ? spec.name.substr(0, spec.name.rfind('.')) : spec.text;
-    const float cx = static_cast<float>(spec.width) / 2;
-    const float cy = static_cast<float>(spec.height) / 2;
-    const int w = spec.width;
-    const int h = spec.height;
-    switch (spec.look) {
-    case Look::Glyph: {
-        Canvas canvas(w, h, {0, 0, 0, 0});
-        canvas.DrawText(label, cx, cy, h * 4 / 5, w, white);
-        return canvas.Png();
-    }
-    case Look::Overlay: {
-        Canvas canvas(w, h, {0, 0, 0, 0});
-        canvas.Frame(0, 0, w, h, std::max(2, w / 32), colour);
-        canvas.DrawText(label, cx, cy, std::min(h / 4, 32), w - 8, colour);
-        return canvas.Png();
-    }
-    case Look::Ball: {
-        Canvas canvas(w, h, {0, 0, 0, 0});
-        canvas.FillCircle(cx, cy, cx - 2, colour);
-        canvas.FillCircle(cx - w / 6.0f, cy - h / 6.0f, w / 8.0f, white);
-        return canvas.Png();
-    }
-    case Look::Marks: {
-        Canvas canvas(w, h, {0, 0, 0, 255});
-        for (int x = 0; x < w; x += 8) canvas.FillRect(x, 0, x + 8, h, ColourOfName(spec.name + std::to_string(x)));
-        return canvas.Png();
-    }
-    case Look::Digits: {
-        Canvas canvas(w, h, {0, 0, 0, 0});
-        for (int d = 0; d < 10; ++d) canvas.DrawText(std::to_string(d), 24.0f * d + 12, cy, h * 4 / 5, 24, white);
-        return canvas.Png();
-    }
-    case Look::Picture: {
-        Canvas canvas(w, h, colour);
-        canvas.Frame(0, 0, w, h, std::max(2, w / 50), shade);
-        canvas.DrawText(label, cx, cy, h / 6, w - 16, white);
-        return canvas.Png();
-    }
-    case Look::Block:
-        break;
-    }
-    Canvas canvas(w, h, colour);
-    canvas.Frame(0, 0, w, h, std::max(1, std::min(w, h) / 16), shade);
-    canvas.DrawText(label, cx, cy, std::min(h * 2 / 5, 40), w - 4, white);
-    return canvas.Png();
 }
 
 struct SoundSpec {
@@ -285,9 +215,10 @@ std::string MapImageName(int world, const char* what)
 std::vector<SampleResource> SampleResources()
 {
     std::vector<SampleResource> resources;
-    for (const ImageSpec& spec : ImageSpecs()) resources.push_back({spec.name, DrawImage(spec)});
+    for (const ImageSpec& spec : ImageSpecs()) resources.push_back({spec.name, DrawPlaceholder(spec)});
     for (const SoundSpec& sound : SOUNDS) resources.push_back({sound.name, MakeWavTone(sound.frequency, sound.milliseconds)});
     for (const MusicSpec& track : MUSIC) resources.push_back({track.name, MakeOggLoop(track.chord, 4.0)});
+    for (SampleResource& animation : SampleAnimations()) resources.push_back(std::move(animation));
     return resources;
 }
 
@@ -297,6 +228,7 @@ std::vector<std::string> SampleResourceNames()
     for (const ImageSpec& spec : ImageSpecs()) names.push_back(spec.name);
     for (const SoundSpec& sound : SOUNDS) names.push_back(sound.name);
     for (const MusicSpec& track : MUSIC) names.push_back(track.name);
+    for (std::string& name : SampleAnimationNames()) names.push_back(std::move(name));
     return names;
 }
 
@@ -308,12 +240,12 @@ WorldMapBuilder BuildSampleWorld(int world)
     std::memcpy(map.Header().quadrantPieces, QUARTERS[variant], sizeof(QUARTERS[variant]));
 
     ImageSpec cover{MapImageName(world, "cover"), 800, 600, Look::Picture, {}};
-    map.SetImage(MAP_COVER_PICTURE, cover.name, DrawImage(cover));
+    map.SetImage(MAP_COVER_PICTURE, cover.name, DrawPlaceholder(cover));
     for (int s = 0; s < STAGES_PER_WORLD; ++s) {
         map.SetStageTime(s, 90.0f);
         const std::string what = "stage" + std::to_string(s + 1);
         ImageSpec background{MapImageName(world, what.c_str()), 512, 384, Look::Picture, {}};
-        map.SetImage(MAP_FIRST_BACKGROUND + s, background.name, DrawImage(background));
+        map.SetImage(MAP_FIRST_BACKGROUND + s, background.name, DrawPlaceholder(background));
         BuildStage(map, s, world);
     }
     return map;

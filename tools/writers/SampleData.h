@@ -14,8 +14,8 @@ struct SampleResource {
     std::vector<unsigned char> bytes;
 };
 
-// Every image (PNG), sound effect (WAV) and music track (Ogg Vorbis), in
-// that order. Animations are not among them yet.
+// Every image (PNG), sound effect (WAV), music track (Ogg Vorbis) and
+// animation (.pg8, .pa8), in that order.
 std::vector<SampleResource> SampleResources();
 // Their names alone, in the same order.
 std::vector<std::string> SampleResourceNames();
