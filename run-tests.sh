@@ -12,7 +12,7 @@ cmake --build build-tests
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-ctest --test-dir build-tests --output-on-failure -j"$(nproc)"
+bash tools/run-ctest.sh build-tests -j"$(nproc)"
 
 # A short run of every fuzz target.
 bash tools/run-fuzz-smoke.sh

@@ -68,6 +68,8 @@ void Controls::ApplySnapshot(const InputSnapshot& snapshot)
     Devices().ApplySnapshot(snapshot);
 }
 
+void Controls::ResumeFrom(const InputSnapshot& earlier) { Devices().CompareWith(earlier); }
+
 std::int32_t Controls::MenuDirection()
 {
     const std::int64_t sum = std::int64_t{g_menuDirectionSum} + Devices().axisX;

@@ -19,6 +19,10 @@ public:
     void Reacquire();
     void CopySnapshot(InputSnapshot* destination);
     void ApplySnapshot(const InputSnapshot& snapshot);
+    // The recorded inputs read this tick as changes from `earlier` (the last
+    // recorded tick) rather than from the previous tick: after a pause, whose
+    // ticks a replay does not hold, live play reads them as its replay will.
+    void ResumeFrom(const InputSnapshot& earlier);
 
     std::int32_t MenuDirection();
     std::int32_t PausePressed();

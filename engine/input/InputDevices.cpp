@@ -154,3 +154,9 @@ void InputDevices::ApplySnapshot(const InputSnapshot& s)
     std::memcpy(&currentMouse_, &s, sizeof(DIMOUSESTATE2));
     DeriveMouse();
 }
+
+void InputDevices::CompareWith(const InputSnapshot& earlier)
+{
+    for (int i = 0; i < SNAPSHOT_KEY_COUNT; ++i) previousKeys_[SNAPSHOT_KEYS[i]] = earlier.keys[i];
+    std::memcpy(&previousMouse_, &earlier, sizeof(DIMOUSESTATE2));
+}

@@ -27,6 +27,9 @@ public:
 
     void CopySnapshot(InputSnapshot* destination) const;
     void ApplySnapshot(const InputSnapshot& snapshot);
+    // This tick's press codes of the recorded keys and buttons compare with
+    // `earlier` in place of the previous tick.
+    void CompareWith(const InputSnapshot& earlier);
     const InputSnapshot& Snapshot() const { return snapshot_; }
 
     // This tick's movement as the queries read it (cleared by EndFrame).

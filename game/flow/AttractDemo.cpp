@@ -31,6 +31,7 @@ int Game::LoadReplay(const std::string& path)
     // on this replay's first tick: it starts from no input, as it was recorded.
     demoInput_ = {};
     Controls::Instance()->ApplySnapshot(demoInput_);
+    PlayField::Instance()->replayStart = demoQueue.empty() ? ReplayStart{} : ReplayStartOf(demoQueue.front().input);
     PlayField::Instance()->StartWorld({header.world, header.stage, &header, header.infiniteBombs, header.fastBall,
                                        header.bombsAtStart, header.timeAtStart});
     return 1;

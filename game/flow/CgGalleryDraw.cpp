@@ -8,6 +8,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "game/flow/CgGallery.h"
 #include "game/flow/MenuImage.h"
+#include "game/play/StageMap.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ std::string ThumbnailName(int entry)
 void CgGallery::CoverQuadrant(int entry, std::int32_t piece, float halfWidth, float halfHeight, float coverAlpha)
 {
     if (entry < 0 || entry >= WORLD_SELECT_ENTRIES) return;
-    int quarter = -1;
-    for (int q = 0; q < 4; ++q) {
-        if (pieceTables[entry][q] == piece) quarter = q;  // the last match wins
-    }
+    const int quarter = QuarterOfPiece(pieceTables[entry], piece);
     if (quarter < 0) return;
     const float left = (quarter == 1 || quarter == 3) ? halfWidth : 0.0f;
     const float top = quarter >= 2 ? halfHeight : 0.0f;

@@ -24,3 +24,18 @@ struct ReplayFrame {
     InputSnapshot input;
 };
 static_assert(sizeof(ReplayFrame) == 36);
+
+// What a replay keeps of its stage's start beyond the header: the luck the
+// stage began with (carried over from the world's earlier stages) and the
+// difficulty it was played on, which scales a resumed stage's time and sets
+// its luck. It lies in the first frame's reserved input bytes, which readers
+// without it never read; older files hold zeros there, which say "not kept",
+// and play as they always did.
+struct ReplayStart {
+    bool kept = false;
+    std::int32_t luck = 0;        // 0..5
+    std::int32_t difficulty = 0;  // settings bits 0-1
+};
+
+void KeepReplayStart(const ReplayStart& start, InputSnapshot* firstFrame);
+ReplayStart ReplayStartOf(const InputSnapshot& firstFrame);

@@ -1,9 +1,35 @@
 #include "game/flow/ReplayFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "game/play/PlayField.h"
+
+namespace {
+// Reserved byte 0 of the first frame: bit 7 kept, bits 3-4 the difficulty,
+// bits 0-2 the luck.
+constexpr std::uint8_t START_KEPT = 0x80;
+constexpr int DIFFICULTY_SHIFT = 3;
+}  // namespace
+
+void KeepReplayStart(const ReplayStart& start, InputSnapshot* firstFrame)
+{
+    const auto luck = static_cast<std::uint8_t>(std::clamp(start.luck, 0, 7));
+    const auto difficulty = static_cast<std::uint8_t>(start.difficulty & 3);
+    firstFrame->reserved[0] = static_cast<std::uint8_t>(START_KEPT | difficulty << DIFFICULTY_SHIFT | luck);
+}
+
+ReplayStart ReplayStartOf(const InputSnapshot& firstFrame)
+{
+    ReplayStart start;
+    const std::uint8_t kept = firstFrame.reserved[0];
+    if ((kept & START_KEPT) == 0) return start;
+    start.kept = true;
+    start.luck = std::min(kept & 7, MAX_LUCK);
+    start.difficulty = (kept >> DIFFICULTY_SHIFT) & 3;
+    return start;
+}
 
 std::string ReplayFileName(int world, int stage)
 {

@@ -20,6 +20,9 @@ void PlayField::SaveReplay()
     if (elapsed[s] < bestTime && !givenUp && recording.size() <= MAX_REPLAY_FRAMES) {
         const ReplayHeader header = {stageSeed, 0, 0, infiniteBombs, fastBall, s, world, bombsAtStageStart,
                                      timeAtStageStart};
+        // The luck carried into the stage and the difficulty, where older
+        // readers never look.
+        if (!recording.empty()) KeepReplayStart({true, luckAtStageStart, Difficulty()}, &recording.front().input);
         const std::vector<unsigned char> bytes = ReplayBytes(header, recording);
         recording.clear();
         // An older replay of the stage is replaced; one that cannot be written

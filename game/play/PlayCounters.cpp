@@ -139,11 +139,8 @@ void PlayField::UpdateFloatingMessages()
 BoardVector PictureQuarterCorner(const StageMapHeader& map, int stage)
 {
     static const BoardVector corners[4] = {{0, 0}, {400, 0}, {0, 300}, {400, 300}};
-    BoardVector corner = {0, 0};
-    for (int q = 0; q < 4; ++q) {
-        if (map.quadrantPieces[q] == stage + 1) corner = corners[q];  // the last match wins
-    }
-    return corner;
+    const int quarter = QuarterUncoveredBy(map, stage);
+    return quarter >= 0 ? corners[quarter] : BoardVector{0, 0};
 }
 
 void PlayField::ShatterPictureQuarter()

@@ -22,13 +22,11 @@ PlayField* g_playField = nullptr;
 
 constexpr std::int32_t DEFAULT_BOMBS = 3;
 
-int Difficulty() { return static_cast<int>(GameConfig::Instance()->TestFlags(CONFIG_DIFFICULTY_MASK)); }
-
 // Luck at a world's start and after a won roulette. The settings word can
 // hold 3 (a damaged save); it counts as the hardest.
-std::int32_t LuckForDifficulty()
+std::int32_t LuckForDifficulty(int difficulty)
 {
-    switch (Difficulty()) {
+    switch (difficulty) {
     case 0: return 5;
     case 1: return 3;
     default: return 0;
@@ -36,9 +34,9 @@ std::int32_t LuckForDifficulty()
 }
 
 // The easiest difficulty has four times the map's time.
-std::uint32_t TimesFourOnEasiest(std::uint32_t ms)
+std::uint32_t TimesFourOnEasiest(int difficulty, std::uint32_t ms)
 {
-    if (Difficulty() != 0) return ms;
+    if (difficulty != 0) return ms;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{ms} * 4, 0xFFFFFFFFu));
 }
 
@@ -75,6 +73,13 @@ void PlayField::DestroyInstance()
 }
 
 PlayField::PlayField() { balls.Respawn(400.0f, 300.0f); }
+
+int PlayField::Difficulty() const
+{
+    // A replay plays on the difficulty it was recorded on, where it kept it.
+    if (live == 0 && replayStart.kept) return replayStart.difficulty;
+    return static_cast<int>(GameConfig::Instance()->TestFlags(CONFIG_DIFFICULTY_MASK));
+}
 
 void PlayField::LoadWorld(int worldNumber) { LoadWorldMap(WorldMapFileName(worldNumber)); }
 
@@ -151,6 +156,7 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
         GameSrand(seed);
         stageSeed = seed;
         recording.clear();
+        inputFollowsRecording_ = false;
         infiniteBombs = GameConfig::Instance()->TestFlags(CONFIG_INFINITE_BOMBS);
         fastBall = GameConfig::Instance()->TestFlags(CONFIG_FAST_BALL);
         live = 1;
@@ -170,7 +176,7 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
     if (args.timeAtStart != 0) {
         timeLeft = args.timeAtStart;
     } else {
-        timeLeft = SaturatingAdd(carriedTime, TimesFourOnEasiest(StageTimeMs(StageTime(), 1000.0f)));
+        timeLeft = SaturatingAdd(carriedTime, TimesFourOnEasiest(Difficulty(), StageTimeMs(StageTime(), 1000.0f)));
     }
     timeAtStageStart = timeLeft;
 
@@ -180,7 +186,9 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
     gauge = 0;
     bombs = bombsAtStageStart != 0 ? bombsAtStageStart : DEFAULT_BOMBS;
     if (infiniteBombs) bombs = MAX_BOMBS;
-    luck = LuckForDifficulty();
+    // A replay of a later stage starts with the luck carried into it.
+    luck = live == 0 && replayStart.kept ? replayStart.luck : LuckForDifficulty(Difficulty());
+    luckAtStageStart = luck;
     power = 1;
     state = PLAY_READY_GO;
     drumAngle = 0;
@@ -194,6 +202,7 @@ void PlayField::StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedT
 void PlayField::StartNextStage()
 {
     recording.clear();  // each stage's recording holds that stage alone
+    inputFollowsRecording_ = false;
     // The generator is not seeded again; a replay of this stage starts it
     // from where the stage began.
     stageSeed = GameRandState();
@@ -202,7 +211,9 @@ void PlayField::StartNextStage()
     FillGrid();
 
     // The hardest difficulty adds no time for the next stage.
-    if (Difficulty() <= 1) timeLeft = SaturatingAdd(timeLeft, TimesFourOnEasiest(StageTimeMs(StageTime(), 1000.0f)));
+    if (Difficulty() <= 1) {
+        timeLeft = SaturatingAdd(timeLeft, TimesFourOnEasiest(Difficulty(), StageTimeMs(StageTime(), 1000.0f)));
+    }
 
     frameTick = 0;
     checkersPassed = 0;
@@ -211,6 +222,7 @@ void PlayField::StartNextStage()
     if (infiniteBombs) bombs = MAX_BOMBS;
     timeAtStageStart = timeLeft;
     bombsAtStageStart = bombs;
+    luckAtStageStart = luck;  // carried over: luck is kept from stage to stage
     power = 1;
     state = PLAY_READY_GO;
     drumAngle = 0;
@@ -222,7 +234,7 @@ void PlayField::StartNextStage()
 void PlayField::ResumeAfterRoulette()
 {
     ClearStageLists();
-    timeLeft = TimesFourOnEasiest(StageTimeMs(StageTime(), 500.0f));
+    timeLeft = TimesFourOnEasiest(Difficulty(), StageTimeMs(StageTime(), 500.0f));
     frameTick = 0;
     gaugeAccumulator = 0;
     gauge = 0;
@@ -230,7 +242,7 @@ void PlayField::ResumeAfterRoulette()
     // The stage's start values stay those of its real start: the recording
     // still begins there, and a replay written after this clear must start
     // the stage as it was started.
-    luck = LuckForDifficulty();
+    luck = LuckForDifficulty(Difficulty());
     power = 1;
     drumAngle = 0;
     drumSpin = 0;

@@ -216,6 +216,10 @@ public:
     std::int32_t bombsAtStageStart = 0;  // written into replays
     std::uint32_t timeAtStageStart = 0;  // written into replays
     std::int32_t luck = 0;  // 0..5
+    std::int32_t luckAtStageStart = 0;  // kept in replays with the difficulty
+    // What a replay kept of its stage's start, set by the replay loader
+    // before StartWorld; a replay without it starts as the settings say.
+    ReplayStart replayStart;
     std::int32_t drumAngle = 0;  // degrees; a multiple of 120 at rest
     std::int32_t drumSpin = 0;   // -15, 0 or +15 per tick
     std::int32_t power = 0;  // 1 hold, 2 barrier, 3 burst
@@ -224,6 +228,10 @@ public:
 
 private:
     PlayField();
+    // The difficulty in play: the settings', or a replay's own where it kept it.
+    int Difficulty() const;
+    // The previous live tick was recorded, so press codes compare with it.
+    bool inputFollowsRecording_ = false;
     void StartWorldWith(const PlayStartArgs& args, std::uint32_t carriedTime);
     void ClearStageLists();
     void FillGrid();

@@ -57,6 +57,7 @@ int PlayField::Tick(bool replay)
     debris.Update();  // the pieces keep falling during the pause
 
     if (!replay && paused) {
+        inputFollowsRecording_ = false;
         // Giving up ends the stage through time-up on the next tick.
         if (Input()->GiveUpPressed()) {
             timeLeft = 0;
@@ -65,6 +66,15 @@ int PlayField::Tick(bool replay)
         }
     } else {
         if (!replay) {
+            // A replay goes from one recorded tick to the next, and starts
+            // from no input: after a pause (whose ticks it does not hold) and
+            // on the stage's first tick, the recorded keys and buttons read as
+            // changes from the last recorded tick, or from none. A key pressed
+            // during a pause and still held reads as pressed, live as replayed.
+            if (!inputFollowsRecording_) {
+                Input()->ResumeFrom(recording.empty() ? InputSnapshot{} : recording.back().input);
+                inputFollowsRecording_ = true;
+            }
             ReplayFrame frame = {frameTime, {}};
             Input()->CopySnapshot(&frame.input);
             recording.push_back(frame);

@@ -26,10 +26,13 @@ CellPosition HoleDestination(const StageHeader& stage, std::uint32_t kindWord)
     return destination;
 }
 
-int QuarterUncoveredBy(const StageMapHeader& map, int stage)
+int QuarterOfPiece(const std::int32_t pieces[4], int piece)
 {
+    int quarter = -1;
     for (int q = 0; q < 4; ++q) {
-        if (map.quadrantPieces[q] == stage + 1) return q;
+        if (pieces[q] == piece) quarter = q;  // the last match wins
     }
-    return -1;
+    return quarter;
 }
+
+int QuarterUncoveredBy(const StageMapHeader& map, int stage) { return QuarterOfPiece(map.quadrantPieces, stage + 1); }

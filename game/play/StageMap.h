@@ -114,6 +114,9 @@ CellPosition StartCellOf(const StageHeader& stage);
 // it to the start cell too.
 CellPosition HoleDestination(const StageHeader& stage, std::uint32_t kindWord);
 
-// The quarter (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) that
-// clearing the stage uncovers, or -1 when the table names none.
+// The quarter (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) of a
+// world's picture that holds piece n (1..4) by the map's piece table: the
+// last quarter whose entry is n, or -1 when the table names none.
+int QuarterOfPiece(const std::int32_t pieces[4], int piece);
+// The quarter that clearing the stage uncovers: that of piece stage + 1.
 int QuarterUncoveredBy(const StageMapHeader& map, int stage);

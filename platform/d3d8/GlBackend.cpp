@@ -292,33 +292,10 @@ void ApplyState(DeviceCore& d)
 
 }  // namespace
 
-namespace {
-
-// One GL context per window for the whole run: a device re-created at the
-// window/full-screen toggle takes the window's context again.
-SDL_GLContext ContextOf(SDL_Window* window)
-{
-    static std::map<Uint32, SDL_GLContext> contexts;
-    const Uint32 id = SDL_GetWindowID(window);
-    auto found = contexts.find(id);
-    if (found != contexts.end()) {
-        SDL_GL_MakeCurrent(window, found->second);
-        return found->second;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context != nullptr) contexts[id] = context;
-    return context;
-}
-
-}  // namespace
 
 bool CreateContext(DeviceCore& d)
 {
-    SDL_GLContext context = ContextOf(d.sdl);
+    SDL_GLContext context = platform_internal::WindowContext(d.sdl);
     if (context == nullptr) {
         std::fprintf(stderr, "drawing: no OpenGL 3.3 context: %s\n", SDL_GetError());
         return false;

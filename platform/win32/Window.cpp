@@ -124,6 +124,7 @@ BOOL DestroyWindow(HWND hwnd)
     if (!IsLive(hwnd)) return TRUE;
     hwnd->destroyed = true;
     platform_internal::DropPostedMessagesOf(hwnd);
+    platform_internal::DeleteWindowContext(hwnd->sdl);
     SDL_DestroyWindow(hwnd->sdl);
     hwnd->sdl = nullptr;
     return TRUE;

@@ -22,6 +22,14 @@ void TuneForSoftwareRendering();
 // allocations (and the suppressions skip them).
 void KeepDriverLoaded();
 
+// The window's one GL context, made on first use (a device re-created at the
+// window/full-screen toggle takes it again) and current on this thread; null
+// when none can be made.
+void* WindowContext(SDL_Window* window);
+// Deletes the window's context before the window goes. Contexts left at exit
+// are deleted before SDL shuts down, so the driver's threads end with them.
+void DeleteWindowContext(SDL_Window* window);
+
 // The SDL window behind a window handle; null for a destroyed or unknown one.
 SDL_Window* SdlWindowOf(HWND hwnd);
 

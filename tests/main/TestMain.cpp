@@ -4,7 +4,12 @@
 
 #include <cstdlib>
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+// The leak checker's scan of dynamically loaded libraries' thread-local blocks
+// reads a stale block address of the GL driver's now and then and crashes at
+// exit; those blocks hold nothing of ours.
+#define VSK_ASAN_OPTIONS "detect_leaks=1:intercept_tls_get_addr=0"
+
+extern "C" const char* __asan_default_options() { return VSK_ASAN_OPTIONS; }
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -21,6 +26,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Programs the tests start (the game, the sample data maker) skip the same leaks.
     setenv("LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp", 0);
+    setenv("ASAN_OPTIONS", VSK_ASAN_OPTIONS, 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -27,7 +27,7 @@ const std::map<std::string, std::string>& HeadlessDefaults()
     static const std::map<std::string, std::string> defaults = {
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "dummy"},
-        {"ASAN_OPTIONS", "detect_leaks=1"},
+        {"ASAN_OPTIONS", "detect_leaks=1:intercept_tls_get_addr=0"},  // as the test programs have it
         {"LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp"},
     };
     return defaults;

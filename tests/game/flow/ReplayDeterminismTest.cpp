@@ -1,13 +1,16 @@
 // A replay plays back what was recorded: a scripted live play of a stage
-// (pause, powers, random blocks, time-up and a won roulette, the clear) is
-// recorded, written, loaded and played through the replay tick, and ends
-// in the very same state on the same tick. A recorded replay and its stage
+// (pause with a key held through it, powers, random blocks, time-up and a
+// won roulette, the clear), and of a world's second stage won through a
+// roulette on luck carried over from the first, is recorded, written,
+// loaded and played through the replay tick, and ends in the very same
+// state on the same tick. A recorded replay and its stage
 // are committed under tests/game/fixtures/ so that every machine checks the
 // same bytes. After a deliberate change to the play, write them again with
 //   test_game --gtest_also_run_disabled_tests --gtest_filter='*WriteReplayFixture'
 // and commit them with the change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 
 #include "engine/input/Controls.h"
 #include "engine/input/FrameTimer.h"
+#include "game/play/PlayField.h"
 #include "game/ball/CellKinds.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameConfig.h"
@@ -109,7 +113,7 @@ struct EndState {
         s.gauge = field.gauge;
         s.luck = field.luck;
         s.checkersPassed = field.checkersPassed;
-        s.elapsed = field.elapsed[0];
+        s.elapsed = field.elapsed[std::clamp(field.stage, 0, STAGES_PER_WORLD - 1)];
         s.frameTick = field.frameTick;
         s.state = field.state;
         s.generator = GameRandState();
@@ -128,18 +132,25 @@ struct EndState {
     }
 };
 
-// What the player does, from the tick and what is on the screen: sits out
-// the stage time on the ledge (pausing once and turning the drum), stops the
-// roulette on a winning slot, then tilts the board off the ledge, bursts and
-// accelerates down to the gates, and acknowledges the clear.
+// What the player does, from the tick and what is on the screen: stops the
+// roulette on a winning slot, tilts the board off the ledge once play goes on
+// after it, bursts and accelerates down to the gates, and acknowledges each
+// clear. Until the roulette, `sitting` says what to press in play.
 class ScriptedPlayer {
 public:
+    using Sitting = std::vector<int> (*)(int tick, const PlayField& field);
+    explicit ScriptedPlayer(Sitting sitting) : sitting_(sitting) {}
+    bool WonTheRoulette() const { return resumed_; }
+
     std::vector<int> Keys(int tick, const PlayField& field)
     {
+        if (field.state != PLAY_STAGE_CLEAR) acknowledged_ = false;
         switch (field.state) {
-        case PLAY_ROULETTE_SPIN:
-            // Down over the sixth spin tick, let go on the seventh: slot 2 wins.
-            return field.spinCounter == 5 ? std::vector<int>{KEY_DOWN} : std::vector<int>{};
+        case PLAY_ROULETTE_SPIN: {
+            // Down now, let go on the next tick: the slot lit then decides.
+            const int decided = (field.spinCounter + 2) / 3 % ROULETTE_SLOTS;
+            return field.rouletteSlots[decided] != 0 ? std::vector<int>{KEY_DOWN} : std::vector<int>{};
+        }
         case PLAY_ROULETTE_WON: resumed_ = true; return {};
         case PLAY_STAGE_CLEAR:
             if (field.clearFrame == 75 && !acknowledged_) {
@@ -150,11 +161,7 @@ public:
         case PLAY_PLAYING: break;
         default: return {};
         }
-        if (!resumed_) {
-            if (tick == 130 || tick == 140) return {KEY_P};  // paused in between
-            if (tick == 150) return {KEY_SHIFT, KEY_UP};       // the drum turns to the barrier
-            return {};
-        }
+        if (!resumed_) return sitting_(tick, field);
         ++played_;
         if (played_ <= 4) return {KEY_RIGHT};
         if (played_ <= 8) return {KEY_LEFT};
@@ -165,30 +172,57 @@ public:
     }
 
 private:
+    Sitting sitting_;
     bool resumed_ = false;
     bool acknowledged_ = false;
     int played_ = 0;
 };
 
-// The live play, tick by tick, with the recorded replay written at its
-// clear; the end state on the tick that returned the result.
-EndState PlayLive(StagePlay& play)
+// Live ticks until the play ends: a clear of any stage but the world's
+// `lastStage` moves on to the next one. The end state is that of the tick
+// that returned the result, with the ticks recorded on its stage (the
+// paused ones are not: the replay has the others alone).
+EndState PlayLive(StagePlay& play, ScriptedPlayer& player, int lastStage)
 {
-    BuildStage(play.map);
-    play.Start(0, 0x11);
     play.field->SetBestTime(0);
-    ScriptedPlayer player;
     const std::uint32_t frameTimes[] = {34, 34, 35, 33, 34, 51, 17, 34, 34, 34, 36};
-    // The paused ticks are not recorded; the replay has the others alone.
     int recorded = 0;
     for (int tick = 1; tick <= TICK_LIMIT; ++tick) {
         const std::vector<int> keys = player.Keys(tick, *play.field);
         const std::size_t before = play.field->recording.size();
         const int result = play.Tick(keys, frameTimes[tick % 11]);
-        if (result != 0) return EndState::Of(*play.field, recorded + 1, result);
-        if (play.field->recording.size() > before) ++recorded;
+        // The tick that ends a stage is recorded, then written out with the rest.
+        if (play.field->recording.size() > before || result != 0) ++recorded;
+        if (result == 0) continue;
+        if (result != 3 || play.field->stage >= lastStage) return EndState::Of(*play.field, recorded, result);
+        EXPECT_EQ(play.field->AdvanceStage(), 0);
+        recorded = 0;
     }
     return EndState::Of(*play.field, recorded, 0);
+}
+
+// Sits out the stage time on the ledge, pausing once with Z going down
+// during the pause and held through its end, and turning the drum.
+std::vector<int> SitPausingWithAKeyHeld(int tick, const PlayField& field)
+{
+    if (tick == 142) {
+        EXPECT_EQ(field.paused, 0);
+        EXPECT_EQ(field.bombs, 2) << "Z held through the end of the pause reads as pressed";
+    }
+    std::vector<int> keys;
+    if (tick == 130 || tick == 140) keys.push_back(KEY_P);  // paused from its release to the next
+    if (tick >= 135 && tick <= 145) keys.push_back(KEY_Z);
+    if (tick == 150) return {KEY_SHIFT, KEY_UP};  // the drum turns to the barrier
+    return keys;
+}
+
+// The scripted play of the committed stage, with its replay written at the clear.
+EndState PlayLive(StagePlay& play)
+{
+    BuildStage(play.map);
+    play.Start(0, 0x11);
+    ScriptedPlayer player(SitPausingWithAKeyHeld);
+    return PlayLive(play, player, 0);
 }
 
 // The replay at `path` played through the demo tick until the play field
@@ -216,6 +250,7 @@ TEST(ReplayDeterminism, RecordedPlayPlaysBackIdentically)
     StagePlay play;
     const EndState live = PlayLive(play);
     ASSERT_EQ(live.result, 3) << "the scripted play clears the stage";
+    EXPECT_GT(live.ticks, 150) << "it sat out the stage time and the roulette";
     EXPECT_GE(live.checkersPassed, 2);
     EXPECT_NE(live.generator, play.field->seed) << "random blocks were broken";
     const fs::path file = play.folder.Path() / "dat" / "world1_1.rep";
@@ -223,6 +258,61 @@ TEST(ReplayDeterminism, RecordedPlayPlaysBackIdentically)
 
     const EndState replayed = PlayBack(play, file);
     EXPECT_EQ(replayed.Text(), live.Text());
+    Game::DestroyInstance();
+}
+
+// A world of two stages on the hardest difficulty, which gives no luck: the
+// ball falls through a luck block to the gates of the first stage; on the
+// second it sits on a ledge until the time is up, the roulette is won on the
+// luck carried over, and it falls to the gates.
+void BuildLuckyWorld(WorldMapBuilder& map)
+{
+    for (int stage = 0; stage < 2; ++stage) {
+        map.SetStart(stage, 10, 4);
+        for (int r = 0; r <= 30; r += 2) {
+            map.PlaceLargeObject(stage, 6, r, 1);
+            map.PlaceLargeObject(stage, 14, r, 1);
+        }
+        for (int c = 8; c <= 12; c += 2) map.PlaceLargeObject(stage, c, 24, KIND_GOAL_GATE);
+    }
+    map.SetStageTime(0, 8.0f);
+    map.PlaceLargeObject(0, 10, 12, KIND_LUCK_BLOCK);
+    map.SetStageTime(1, 6.0f);
+    map.PlaceLargeObject(1, 10, 10, 11);  // the ledge
+}
+
+// The first stage falls through the luck block with Down held; the second
+// sits on its ledge.
+std::vector<int> FallOnTheFirstStage(int, const PlayField& field)
+{
+    return field.stage == 0 ? std::vector<int>{KEY_DOWN} : std::vector<int>{};
+}
+
+TEST(ReplayDeterminism, LaterStageWonOnCarriedLuckPlaysBackIdentically)
+{
+    AnimationFiles animations;
+    WriteAnimationLengths(animations);
+    StagePlay play;
+    BuildLuckyWorld(play.map);
+    play.Start(0, 0x12);
+    ASSERT_EQ(play.field->luck, 0);
+    ScriptedPlayer player(FallOnTheFirstStage);
+    const EndState live = PlayLive(play, player, 1);
+    ASSERT_EQ(live.result, 3) << "the second stage is cleared";
+    EXPECT_EQ(play.field->stage, 1);
+    EXPECT_GE(play.field->luckAtStageStart, 1) << "luck carried over from the first stage";
+    EXPECT_TRUE(player.WonTheRoulette());
+    const fs::path file = play.folder.Path() / "dat" / "world1_2.rep";
+    ASSERT_TRUE(fs::exists(file));
+
+    // On the difficulty it was played on, and on another: the replay keeps
+    // both the luck it began with and the difficulty.
+    for (std::uint32_t settings : {0x12u, 0x10u}) {
+        SCOPED_TRACE(settings);
+        GameConfig::Instance()->settingsWord = settings;
+        const EndState replayed = PlayBack(play, file);
+        EXPECT_EQ(replayed.Text(), live.Text());
+    }
     Game::DestroyInstance();
 }
 

@@ -170,6 +170,7 @@ TEST_F(Replays, RecordClearIsWrittenAndAnythingElseIsNot)
         field->fastBall = 0;
         field->bombsAtStageStart = 7;
         field->timeAtStageStart = 60000;
+        field->luckAtStageStart = 4;
         field->recording = Frames(3);
         field->SaveReplay();
         EXPECT_EQ(fs::exists(Dat() / "world3_2.rep"), c.written);
@@ -179,8 +180,12 @@ TEST_F(Replays, RecordClearIsWrittenAndAnythingElseIsNot)
         }
         EXPECT_TRUE(field->recording.empty()) << "taken out of the recording";
         const std::vector<unsigned char> content = Decoded(Dat() / "world3_2.rep");
+        // The first frame's reserved input byte keeps the stage's luck (4) and
+        // the difficulty (1): 0x80 | 1 << 3 | 4.
+        std::deque<ReplayFrame> frames = Frames(3);
+        frames.front().input.reserved[0] = 0x8C;
         const std::vector<unsigned char> expected = ReplayBytes({99, 3, 108, CONFIG_INFINITE_BOMBS, 0, 1, 2, 7, 60000},
-                                                                Frames(3));
+                                                                frames);
         EXPECT_EQ(content, expected);
     }
 

@@ -299,6 +299,12 @@ TEST(StageGrid, ObjectAnchorsHoleLinksAndQuarters)
     for (int s = 0; s < 4; ++s) EXPECT_EQ(QuarterUncoveredBy(map, s), uncovered[s]);
     map.quadrantPieces[1] = 9;
     EXPECT_EQ(QuarterUncoveredBy(map, 0), -1);
+    // A table naming a piece twice: the last quarter that names it.
+    const std::int32_t twice[] = {1, 1, 2, 2};
+    std::memcpy(map.quadrantPieces, twice, sizeof(twice));
+    EXPECT_EQ(QuarterUncoveredBy(map, 0), 1);
+    EXPECT_EQ(QuarterUncoveredBy(map, 1), 3);
+    EXPECT_EQ(QuarterOfPiece(twice, 3), -1);
 }
 
 }  // namespace
