@@ -1,9 +1,10 @@
 // From choosing a world in the world select to its first playable tick, on
 // the sample data and with nothing loaded before: the loading screen (the
 // eyecatch advanced and drawn on its own thread while the play animations
-// load) and the world's start. Its length is at least the eyecatch's, one
-// frame per 34 ms. Run with SDL_VIDEODRIVER=offscreen on Mesa's llvmpipe;
-// the counters give the mean wall time and whole-process CPU per start.
+// load) and the world's start; and the load alone. The screen lasts at least
+// as long as the eyecatch, one frame per 34 ms plus its drawing. Run with
+// SDL_VIDEODRIVER=offscreen on Mesa's llvmpipe; the counters give the mean
+// wall time and whole-process CPU.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -83,5 +84,28 @@ void WorldStartFromTheSelect(benchmark::State& state)
     state.counters["eyecatch_frames"] = eyecatchFrames;
 }
 BENCHMARK(WorldStartFromTheSelect)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The main thread's part alone: the 59 play animations loaded the first
+// time, with their images and sounds, and no loading screen.
+void PreloadPlayAnimations(benchmark::State& state)
+{
+    if (bench_support::StartGraphics() == nullptr || !UseSampleData()) {
+        state.SkipWithError("no device or no sample data");
+        return;
+    }
+    Game* game = Game::Instance();
+    bench_support::FrameCosts costs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AnimationLibrary::DestroyInstance();
+        TextureManager::DestroyInstance();
+        state.ResumeTiming();
+        const bench_support::Stopwatch watch;
+        game->PreloadPlayAnimations();
+        costs.Add(watch.Elapsed());
+    }
+    costs.Report(state);
+}
+BENCHMARK(PreloadPlayAnimations)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace

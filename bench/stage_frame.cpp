@@ -1,9 +1,9 @@
 // The play screen of the busy sample stage, drawn and presented offscreen at
 // 800 x 600: every visible cell, the ball with its trail and eight clones,
 // block debris, the HUD with the radar and the gauge, the ready-go
-// announcer. Run with SDL_VIDEODRIVER=offscreen (llvmpipe). The counters
-// give the median wall time and the median whole-process CPU time per frame
-// (all threads: llvmpipe's rasterizer threads do most of the work).
+// announcer; beside it the floor, the same triangles as one draw. Run with
+// SDL_VIDEODRIVER=offscreen (llvmpipe). The counters give the median wall
+// time and the median whole-process CPU time per frame (all threads).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "bench/support/ProcessCpu.h"
 #include "engine/graphics/Graphics.h"
 #include "game/play/PlayField.h"
+#include "platform/d3d8/D3D8Testing.h"
 #include "platform/win32/Win32Testing.h"
 #include "tools/writers/SampleData.h"
 
@@ -84,6 +85,45 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// Per-frame wall and whole-process CPU times, reported as medians.
+class FrameTimes {
+public:
+    void Add(const bench_support::Cost& cost)
+    {
+        wall_.push_back(cost.wallSeconds * 1000.0);
+        cpu_.push_back(cost.cpuSeconds * 1000.0);
+    }
+    double WallMs() const { return Median(wall_); }
+    double CpuMs() const { return Median(cpu_); }
+    void Report(benchmark::State& state, const std::string& prefix) const
+    {
+        state.counters[prefix + "wall_ms"] = WallMs();
+        state.counters[prefix + "cpu_ms"] = CpuMs();
+    }
+
+private:
+    std::vector<double> wall_;
+    std::vector<double> cpu_;
+};
+
+// One frame of the play screen as the frame step draws it, the queue of
+// visible cells built first as the tick ends.
+std::size_t DrawPlayScreen(Graphics* graphics, PlayField* field)
+{
+    const BoardVector camera = field->balls.GetMainPosition();
+    field->BuildVisibleCells(camera.x, camera.y);
+    const std::size_t cells = field->visibleCells.size();
+    graphics->Clear(1);
+    g_device->BeginScene();
+    field->Draw();
+    g_device->EndScene();
+    graphics->Present();
+    return cells;
+}
+
+// Each iteration draws the game's frame, then the floor: the same
+// triangles as one draw straight into the window with a minimal shader,
+// each until GL is done, so that the two stand side by side.
 void BusySampleStageFrame(benchmark::State& state)
 {
     static SampleDataOnDisk data;
@@ -93,26 +133,34 @@ void BusySampleStageFrame(benchmark::State& state)
         return;
     }
     PlayField* field = BusyStage();
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    std::size_t cells = 0;
+    platform_testing::RecordFrame(true);
+    const std::size_t cells = DrawPlayScreen(graphics, field);
+    platform_testing::RecordFrame(false);
+    platform_testing::FinishDrawing(g_device);
+
+    FrameTimes frames;
+    FrameTimes floors;
+    std::uint64_t draws = 0;
     for (auto _ : state) {
+        const std::uint64_t before = platform_testing::GlDrawCallCount();
         bench_support::Stopwatch watch;
-        const BoardVector camera = field->balls.GetMainPosition();
-        field->BuildVisibleCells(camera.x, camera.y);
-        cells = field->visibleCells.size();
-        graphics->Clear(1);
-        g_device->BeginScene();
-        field->Draw();
-        g_device->EndScene();
-        graphics->Present();
-        const bench_support::Cost cost = watch.Elapsed();
-        state.SetIterationTime(cost.wallSeconds);
-        wall.push_back(cost.wallSeconds * 1000.0);
-        cpu.push_back(cost.cpuSeconds * 1000.0);
+        DrawPlayScreen(graphics, field);
+        platform_testing::FinishDrawing(g_device);
+        const bench_support::Cost frame = watch.Elapsed();
+        draws += platform_testing::GlDrawCallCount() - before;
+        frames.Add(frame);
+        state.SetIterationTime(frame.wallSeconds);
+
+        watch.Restart();
+        platform_testing::DrawRecordedFrame(g_device);
+        platform_testing::FinishDrawing(g_device);
+        floors.Add(watch.Elapsed());
     }
-    state.counters["frame_wall_ms"] = Median(wall);
-    state.counters["frame_cpu_ms"] = Median(cpu);
+    frames.Report(state, "frame_");
+    floors.Report(state, "floor_");
+    state.counters["wall_to_floor"] = frames.WallMs() / floors.WallMs();
+    state.counters["cpu_to_floor"] = frames.CpuMs() / floors.CpuMs();
+    state.counters["gl_draws"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BusySampleStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -132,8 +180,7 @@ void RadarOfAFullBoard(benchmark::State& state)
         for (int c = 0; c < 80; ++c) field->CellAt(c, r).kind = 66 | SINGLE_CELL_OBJECT;
     }
     field->balls.Respawn(1620.0f, 1620.0f);
-    std::vector<double> wall;
-    std::vector<double> cpu;
+    FrameTimes frames;
     for (auto _ : state) {
         bench_support::Stopwatch watch;
         graphics->Clear(1);
@@ -141,13 +188,12 @@ void RadarOfAFullBoard(benchmark::State& state)
         field->DrawRadar();
         g_device->EndScene();
         graphics->Present();
+        platform_testing::FinishDrawing(g_device);
         const bench_support::Cost cost = watch.Elapsed();
         state.SetIterationTime(cost.wallSeconds);
-        wall.push_back(cost.wallSeconds * 1000.0);
-        cpu.push_back(cost.cpuSeconds * 1000.0);
+        frames.Add(cost);
     }
-    state.counters["frame_wall_ms"] = Median(wall);
-    state.counters["frame_cpu_ms"] = Median(cpu);
+    frames.Report(state, "frame_");
 }
 BENCHMARK(RadarOfAFullBoard)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -72,8 +72,9 @@ std::vector<std::uint32_t> ReadSurface(IDirect3DSurface8* surface, UINT* width =
 // creation, Reset or Present on.
 void KeepBackBufferOffscreen(bool on);
 
-// Every draw takes the general texture-stage shader, none the lean ones.
-void UseGeneralShaderOnly(bool on);
+// No shortcuts: every draw takes the general texture-stage shader and goes
+// to GL, also one that cannot change a pixel.
+void TakeNoShortcuts(bool on);
 
 // Whether the device's back buffer is the window's own framebuffer now.
 bool DrawsStraightIntoWindow(IDirect3DDevice8* device);

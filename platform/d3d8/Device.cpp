@@ -173,6 +173,39 @@ Layout ReadVertex(const BYTE* data, UINT index, UINT stride)
     return v;
 }
 
+std::uint32_t DiffuseOf(const DeviceCore& d, const BYTE* data, UINT index, UINT stride)
+{
+    if (d.fvf == SCREEN_FVF) return ReadVertex<ScreenLayout>(data, index, stride).diffuse;
+    return ReadVertex<WorldLayout>(data, index, stride).diffuse;
+}
+
+bool IsDiffuse(DWORD arg) { return arg == D3DTA_DIFFUSE || arg == D3DTA_CURRENT; }
+
+// A draw blended by its own alpha whose every vertex has alpha 0 leaves each
+// pixel as it was (source x 0 + destination x 1), whatever its texture, so
+// it need not be drawn: fades at their ends draw whole-screen quads like that.
+bool CannotChangeAPixel(const DeviceCore& d, const BYTE* data, UINT count, UINT stride)
+{
+    if (TheHooks().noShortcuts) return false;
+    const DWORD* rs = d.renderStates;
+    if (rs[D3DRS_ALPHABLENDENABLE] == 0 || rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA ||
+        rs[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA) {
+        return false;
+    }
+    const DWORD* s0 = d.stageStates[0];
+    const DWORD op = s0[D3DTSS_ALPHAOP];
+    const DWORD arg1 = s0[D3DTSS_ALPHAARG1];
+    const DWORD arg2 = s0[D3DTSS_ALPHAARG2];
+    const bool alphaFromDiffuse = (op == D3DTOP_MODULATE && (IsDiffuse(arg1) || IsDiffuse(arg2))) ||
+                                  (op == D3DTOP_SELECTARG1 && IsDiffuse(arg1)) ||
+                                  (op == D3DTOP_SELECTARG2 && IsDiffuse(arg2));
+    if (!alphaFromDiffuse) return false;
+    for (UINT i = 0; i < count; ++i) {
+        if ((DiffuseOf(d, data, i, stride) >> 24) != 0) return false;
+    }
+    return true;
+}
+
 GlVertex Convert(DeviceCore& d, const BYTE* data, UINT index, UINT stride)
 {
     if (d.fvf == SCREEN_FVF) return FromScreen(d, ReadVertex<ScreenLayout>(data, index, stride));
@@ -193,6 +226,7 @@ HRESULT Draw(DeviceCore& d, Guard& guard, D3DPRIMITIVETYPE type, UINT primitives
         hooks.recorded.push_back(platform_testing::RecordedDraw{type, primitives, d.fvf, stride, d.textures[0], fromBuffer,
                                                                 std::vector<BYTE>(data, data + bytes)});
     }
+    if (CannotChangeAPixel(d, data, count, stride)) return S_OK;
     AcquireContext(d, guard);
     for (UINT p = 0; p < primitives; ++p) {
         UINT a = 0;

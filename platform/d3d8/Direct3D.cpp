@@ -238,10 +238,10 @@ void KeepBackBufferOffscreen(bool on)
     TheHooks().keepBackBufferOffscreen = on;
 }
 
-void UseGeneralShaderOnly(bool on)
+void TakeNoShortcuts(bool on)
 {
     Guard guard(Lock());
-    TheHooks().generalShaderOnly = on;
+    TheHooks().noShortcuts = on;
 }
 
 bool DrawsStraightIntoWindow(IDirect3DDevice8* device)

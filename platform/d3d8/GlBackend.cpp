@@ -151,7 +151,7 @@ Shader ChooseShader(const DeviceCore& d, bool textured)
     const bool lean = d.renderStates[D3DRS_ALPHATESTENABLE] == 0 &&
                       IsTextureTimesDiffuse(s0[D3DTSS_COLOROP], s0[D3DTSS_COLORARG1], s0[D3DTSS_COLORARG2]) &&
                       IsTextureTimesDiffuse(s0[D3DTSS_ALPHAOP], s0[D3DTSS_ALPHAARG1], s0[D3DTSS_ALPHAARG2]);
-    if (!lean || TheHooks().generalShaderOnly) return GENERAL_SHADER;
+    if (!lean || TheHooks().noShortcuts) return GENERAL_SHADER;
     return textured ? TEXTURED_SHADER : UNTEXTURED_SHADER;
 }
 

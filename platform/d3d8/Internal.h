@@ -41,7 +41,7 @@ struct Hooks {
     int failTextures = 0;
     int texturesBeforeFailing = 0;
     bool keepBackBufferOffscreen = false;
-    bool generalShaderOnly = false;
+    bool noShortcuts = false;
     bool capturePresented = false;
     bool recordFrame = false;
     std::vector<GlVertex> recordedTriangles;

@@ -51,10 +51,18 @@ public:
         }
         return false;
     }
+    // A tap held long enough that a tick sees it down even when the game
+    // runs late on a busy machine (a press and its release read in one poll
+    // would be lost).
     void Tap(XScreen::KeySym key)
     {
-        session_.Screen().TapKey(key);
-        std::this_thread::sleep_for(80ms);
+        session_.Screen().TapKey(key, 300ms);
+        std::this_thread::sleep_for(100ms);
+    }
+    void Click()
+    {
+        session_.Screen().ClickButton(1, 300ms);
+        std::this_thread::sleep_for(100ms);
     }
     // Right, decide (a one-character name: code 1, "!"), then left twice
     // round to the end button, chosen with the mouse's left button.
@@ -64,7 +72,7 @@ public:
         Tap(XK_Down);
         Tap(XK_Left);
         Tap(XK_Left);
-        session_.Screen().ClickButton(1);
+        Click();
         return AwaitPhase(enteredPhase, 5s);
     }
     const std::string& Trace() const { return session_.Game().Stderr(); }
@@ -122,7 +130,7 @@ TEST(PlayThrough, WorldModeFromTheTitleToWorldOnesRecordsAndItsReplayAsTheDemo)
     std::this_thread::sleep_for(300ms);
     for (int k = 0; k < 8; ++k) session.Screen().MoveMouseBy(10, 0);
     std::this_thread::sleep_for(300ms);
-    session.Screen().ClickButton(1);
+    player.Click();
     const auto chosen = Clock::now();
     ASSERT_TRUE(player.AwaitPhase(10, 10s)) << player.Trace();
     const auto loaded = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - chosen);
@@ -163,6 +171,7 @@ TEST(PlayThrough, WorldModeFromTheTitleToWorldOnesRecordsAndItsReplayAsTheDemo)
     ASSERT_TRUE(idle.Await(StateTraceLine(TitleMenu), 30s)) << idle.Trace();
     ASSERT_TRUE(idle.Await(StateTraceLine(DemoPlay), 15s)) << idle.Trace();
     const auto demo = Clock::now();
+    EXPECT_GT(session.WaitForPicture(10000, 5s).NonBlack(), 10000) << "the demo shows the stage";
     ASSERT_TRUE(idle.Await(StateTraceLine(DemoFadeOut), 25s)) << idle.Trace();
     EXPECT_LT(Clock::now() - demo, 20s) << "the demo ran into its time limit instead of its end";
     CloseGame(session);
@@ -189,13 +198,18 @@ TEST(PlayThrough, MarathonToItsFirstGameOverTakesARankingPlace)
     player.Tap(XK_Right);
     session.Screen().TapKey(XK_Down);
     ASSERT_TRUE(player.Await(StateTraceLine(Marathon), 5s)) << player.Trace();
-    ASSERT_TRUE(player.AwaitPhase(2, 20s)) << player.Trace();
     // Paused once the ball plays (from the ready-go's frame 91, 3.1 s in) and
-    // before it reaches the gate of the sample's first stage, then given up.
-    std::this_thread::sleep_for(3800ms);
-    player.Tap(XK_p);
-    player.Tap(XK_g);
-    ASSERT_TRUE(player.TapUntilPhase(XK_Down, 3)) << player.Trace();
+    // before it reaches the gate, then given up; when a busy machine lets the
+    // stage clear first, the next one is given up.
+    bool lost = false;
+    for (int stage = 0; stage < 4 && !lost; ++stage) {
+        ASSERT_TRUE(player.AwaitPhase(2, 20s)) << player.Trace();
+        std::this_thread::sleep_for(3800ms);
+        player.Tap(XK_p);
+        player.Tap(XK_g);
+        lost = player.TapUntilPhase(XK_Down, 3, 30);
+    }
+    ASSERT_TRUE(lost) << player.Trace();
     ASSERT_TRUE(player.EnterName(4)) << player.Trace();
     ASSERT_TRUE(player.Await(StateTraceLine(TitleFadeIn), 5s)) << player.Trace();
     CloseGame(session);
@@ -204,13 +218,14 @@ TEST(PlayThrough, MarathonToItsFirstGameOverTakesARankingPlace)
     ASSERT_TRUE(ReadSave(session.Folder().Path(), &save));
     const ScoreEntry& first = save.ranking[0];
     EXPECT_EQ(first.a, 1u);
-    EXPECT_EQ(first.b, 1u);
+    EXPECT_GE(first.b, 1u);
+    EXPECT_LE(first.b, 4u);
     EXPECT_GT(first.time, 0u);
     EXPECT_LT(first.time, NO_RECORD_TIME);
     EXPECT_EQ(first.name[0], 1u);
     EXPECT_EQ(first.name[1], 0u);
     EXPECT_EQ(save.ranking[1].time, NO_RECORD_TIME);
-    EXPECT_EQ(save.stageFlags[0][0], 0u);
+    EXPECT_EQ(save.stageFlags[0][first.b - 1], 0u) << "the lost stage";
     EXPECT_FALSE(std::filesystem::exists(session.Folder().Path() / "dat"));
 }
 

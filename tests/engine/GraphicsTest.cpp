@@ -155,10 +155,28 @@ TEST_F(GraphicsTest, ResolutionChangeResetsToTheNewList)
     back->Release();
     EXPECT_EQ(desc.Width, 400u);
     EXPECT_NE(graphics->renderTargetTexture, nullptr);
-    EXPECT_EQ(graphics->Present(), 1);
+    // A red top-left quarter fills the window's top-left quarter in both
+    // sizes: stretched from the small back buffer, then drawn straight in.
+    platform_testing::CapturePresentedFrames(true);
+    const auto expectQuarter = [this](bool straight) {
+        graphics->Clear(1);
+        g_device->BeginScene();
+        const RectF quarter{0, 0, 400, 300};
+        graphics->sprites.FillRect(&quarter, 1.0f, 0xFF0000);
+        g_device->EndScene();
+        EXPECT_EQ(graphics->Present(), 1);
+        EXPECT_EQ(platform_testing::DrawsStraightIntoWindow(g_device), straight);
+        const auto frame = platform_testing::LastPresentedFrame();
+        ASSERT_EQ(frame.size(), 800u * 600u);
+        EXPECT_EQ(frame[100 * 800 + 100], 0xFFFF0000u);
+        EXPECT_EQ(frame[290 * 800 + 390], 0xFFFF0000u);
+        EXPECT_EQ(frame[310 * 800 + 410], 0xFF000000u);
+    };
+    expectQuarter(false);
     SetLowResolutionMode(0);
     graphics->ChangeResolution();
     EXPECT_EQ(graphics->displayMode.Width, 800u);
+    expectQuarter(true);
 }
 
 TEST_F(GraphicsTest, ResolutionChangeWithoutAnOfferedModeChangesNothing)

@@ -339,7 +339,8 @@ TEST_F(Drawing, LowResolutionBackBufferIsStretchedToTheWindow)
 // A frame with every kind of draw the game makes: sprites on and off pixel
 // centres, fills with edges on pixel centres, a turned sprite, world quads,
 // a culled quad, an alpha-tested mask, a viewport, a render target drawn
-// into and then drawn with, and pixels copied into the back buffer.
+// into and then drawn with, wholly transparent quads, and pixels copied into
+// the back buffer.
 void DrawEveryKindOfDraw(IDirect3DDevice8* device, IDirect3DTexture8* picture)
 {
     const auto quad = [device](float l, float t, float r, float b, DWORD colour) {
@@ -429,7 +430,14 @@ void DrawEveryKindOfDraw(IDirect3DDevice8* device, IDirect3DTexture8* picture)
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    // Fades at their ends: wholly transparent quads, blended (no change) and not (they write).
+    quad(300.5f, 300.5f, 364.5f, 364.5f, 0x00FFFFFF);
     device->SetTexture(0, nullptr);
+    quad(0, 0, 800, 600, 0x00000000);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    quad(700, 20, 780, 60, 0x00FF8000);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->EndScene();
 
     IDirect3DSurface8* image = nullptr;
@@ -500,14 +508,20 @@ TEST_F(SamePicture, AFrameDrawnStraightIntoTheWindowMatchesOneDrawnOffscreen)
     ExpectSame(presented[0], drawn[0]);
 }
 
-TEST_F(SamePicture, TheLeanShadersDrawWhatTheGeneralOneDraws)
+// The lean shaders and the draws left out for changing nothing.
+TEST_F(SamePicture, TheShortcutsDrawWhatTheGeneralPathDraws)
 {
     std::vector<std::uint32_t> drawn[2];
     std::vector<std::uint32_t> presented[2];
+    const auto before = platform_testing::GlDrawCallCount();
     DrawAndPresent(&drawn[0], &presented[0]);
-    platform_testing::UseGeneralShaderOnly(true);
+    const auto withShortcuts = platform_testing::GlDrawCallCount() - before;
+    platform_testing::TakeNoShortcuts(true);
     DrawAndPresent(&drawn[1], &presented[1]);
+    const auto without = platform_testing::GlDrawCallCount() - before - withShortcuts;
     ExpectSame(drawn[0], drawn[1]);
+    EXPECT_EQ(withShortcuts + 2, without);  // the two blended transparent quads
+    EXPECT_EQ(At(drawn[0], 740, 40), 0x00FF8000u | 0xFF000000u);  // unblended, it writes
 }
 
 TEST_F(Drawing, TheBackBufferKeepsItsPixelsWhenItMovesBetweenWindowAndOffscreen)

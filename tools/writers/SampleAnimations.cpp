@@ -251,7 +251,9 @@ std::vector<unsigned char> MakeClearSequence()
     return maker.Bytes();
 }
 
-// The loading screen's eyecatch: about a second, a ball running along a bar.
+// The loading screen's eyecatch, a ball running along a bar: two thirds of
+// a second, so that a world starts within a second of being chosen (the
+// screen lasts as long as the eyecatch).
 std::vector<unsigned char> MakeEyecatch()
 {
     AnimationMaker maker("TQ_アイキャッチ.pg8");
@@ -259,7 +261,7 @@ std::vector<unsigned char> MakeEyecatch()
     const int bar = maker.Image(640, 16, Look::Block, " ");
     const int ball = maker.Image(32, 32, Look::Ball);
     const int tick = maker.Sound(587.0, 200);
-    constexpr int FRAMES = 30;
+    constexpr int FRAMES = 20;
     for (int k = 0; k < FRAMES; ++k) {
         AnimationFrame& frame = maker.Picture();
         AnimationMaker::Show(frame, 0, picture);

@@ -315,6 +315,21 @@ TEST_F(GalleryDrawingTest, PicturesWithTheirCoveredQuarters)
         const int ys[4] = {150, 150, 450, 450};
         for (int q = 0; q < 4; ++q) EXPECT_PIXEL(xs[q], ys[q], c.quarters[q]) << " word " << std::hex << c.word;
     }
+    // A piece named twice covers the last quarter naming it; a piece named
+    // nowhere covers nothing.
+    Image("tq_cg0301.png", 800, 600, PICTURE);
+    const std::int32_t twice[4] = {2, 2, 0, 7};
+    std::memcpy(gallery.pieceTables[1], twice, sizeof twice);
+    gallery.head.cursor = 1;
+    gallery.head.worldWords[1] = 0;
+    gallery.state = 5;
+    Frame([&] { gallery.Draw(); });
+    EXPECT_PIXEL(200, 150, PICTURE);
+    EXPECT_PIXEL(600, 150, quarter);
+    EXPECT_PIXEL(200, 450, PICTURE);
+    EXPECT_PIXEL(600, 450, PICTURE);
+
+    gallery.head.cursor = 0;
     gallery.head.worldWords[0] = 0x40000000u;
     gallery.state = 8;
     gallery.alpha = 0.5f;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/win32/Win32Testing.h"
 #include "tests/support/AnimationFiles.h"
 #include "tests/support/DrawingWindow.h"
+#include "tests/support/ImageBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -58,12 +60,22 @@ protected:
         GameConfig::DestroyInstance();
         platform_testing::SetModuleFolder("");
     }
-    // Marathon's first phase shows the eyecatch over a loading screen.
+    // Marathon's first phase shows the eyecatch over a loading screen. The
+    // eyecatch and the first of the play animations show a picture each, so
+    // that the thread draws through the texture cache the loads fill.
     void EnterMarathon(int eyecatchFrames)
     {
-        files.Write(EYECATCH_ANIMATION, eyecatchFrames);
+        WritePictures(EYECATCH_ANIMATION, eyecatchFrames, 0xFF2040C0u);
+        for (int k = 0; k < 12; ++k) WritePictures(PLAY_ANIMATIONS[k], 2, 0xFF000000u | (0x101010u * k));
         game->state = Marathon;
         game->EnterMarathonMode();
+    }
+    void WritePictures(const std::string& name, int frames, std::uint32_t colour)
+    {
+        AnimationBuilder animation;
+        const int image = animation.AddImage(name + ".png", PngBytes(64, 48, Solid(64, 48, colour)));
+        for (int f = 0; f < frames; ++f) AnimationBuilder::Place(animation.AddPicture(), 0, image, 4.0f * f, 0.0f);
+        files.Write(name, animation);
     }
     std::vector<std::int32_t> Frames() const
     {
