@@ -241,6 +241,30 @@ TEST_F(Gauge, SkipsWithoutDrawingOrItsObjects)
     EXPECT_PIXEL(700, 60, GREY);
 }
 
+// The gauge and then the radar fill the one managed texture in the same
+// frame: each draw shows what was in it when the draw was made.
+TEST_F(Gauge, AndTheRadarShareTheirTextureInOneFrame)
+{
+    Image("tq1001.png", 64, 8, [] {
+        std::vector<std::uint32_t> strip(64 * 8, BLUE);
+        for (int y = 3; y < 7; ++y) {
+            for (int x = 51; x < 55; ++x) strip[static_cast<std::size_t>(y) * 64 + x] = WHITE;  // the background
+        }
+        return strip;
+    }());
+    PutStageOnGrid(field, map);
+    field->balls.Respawn(2000.0f, 2000.0f);
+    field->gauge = 20;
+    Frame([&] {
+        graphics->sprites.FillRect(nullptr, 1.0f, 0x808080);
+        field->DrawGauge();
+        field->DrawRadar();
+    });
+    EXPECT_PIXEL(700, 60, RED);     // the gauge's fill, not the radar
+    EXPECT_PIXEL(740, 60, GREY);
+    EXPECT_PIXEL(100, 100, WHITE);  // the radar's background, not the gauge
+}
+
 // A shard turned face down is still drawn; culling is back afterwards.
 TEST_F(StageDrawing, AShardDrawsWithCullingOffAndRestoresIt)
 {
