@@ -1,9 +1,11 @@
 // What a frame costs the whole process (all threads: on Mesa's llvmpipe the
-// pixels are the driver's threads' work), beside the floor: the same
-// triangles drawn as one draw straight into the window with a minimal
-// shader. Each iteration draws the game's frame and the floor's in turn, so
-// the ratios compare the two side by side. Also the upload of a 1024x1024
-// texture. Run with SDL_VIDEODRIVER=offscreen (or under Xvfb).
+// pixels are the driver's work), beside the floor: the same triangles drawn
+// as one draw straight into the window with a minimal shader. Each iteration
+// draws the game's frame and the floor's in turn, so the ratios compare the
+// two side by side (and every frame is drawn: the floor's picture stands
+// between two of the game's). Also unchanged frames back to back, and the
+// upload of a 1024x1024 texture. Run with SDL_VIDEODRIVER=offscreen (or
+// under Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -93,6 +95,7 @@ void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*))
     platform_testing::RecordFrame(true);
     draw(graphics);
     platform_testing::RecordFrame(false);
+    platform_testing::DrawRecordedFrame(g_device);
     platform_testing::FinishDrawing(g_device);
 
     bench_support::FrameCosts frames;
@@ -125,6 +128,28 @@ BENCHMARK(BusyStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void IdleBlackFrame(benchmark::State& state) { FrameAgainstFloor(state, DrawIdleFrame); }
 BENCHMARK(IdleBlackFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Unchanged frames one after another, as an idle screen presents them: the
+// frame repeats the one the back buffer holds, so it is not drawn again.
+void IdleBlackFrameRepeated(benchmark::State& state)
+{
+    Graphics* graphics = StartGraphics();
+    if (graphics == nullptr) {
+        state.SkipWithError("no device");
+        return;
+    }
+    DrawIdleFrame(graphics);
+    const std::uint64_t before = platform_testing::GlDrawCallCount();
+    const bench_support::LoopCost cost;
+    for (auto _ : state) {
+        DrawIdleFrame(graphics);
+        platform_testing::FinishDrawing(g_device);
+    }
+    cost.Report(state, "frame_");
+    state.counters["gl_draws"] = static_cast<double>(platform_testing::GlDrawCallCount() - before) /
+                                 static_cast<double>(state.iterations());
+}
+BENCHMARK(IdleBlackFrameRepeated)->Unit(benchmark::kMillisecond);
 
 void TextureUpload1024(benchmark::State& state)
 {

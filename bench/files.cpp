@@ -1,6 +1,8 @@
-// The LZSS codec beside zlib on the same buffers, and loading a world map.
-// Throughput is of the uncompressed bytes; "out" counts the bytes each
-// routine writes (compressed ones for the encoders).
+// The LZSS codec beside zlib (levels 1 and 6) on what the game reads, and
+// loading a world map. Inputs: a sample world map whole, as the sample data
+// maker writes it (its decoded content: stage grids and embedded pictures),
+// a text-like megabyte, and random bytes. Throughput is of the uncompressed
+// bytes; "packed_KiB" and "ratio" give the compressed size beside it.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/files/PackedFile.h"
@@ -21,22 +24,45 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 constexpr std::size_t MEGABYTE = 1 << 20;
 
-// 0: the first megabyte of a sample world map (stage tiles, mostly empty);
-// 1: random bytes.
-const Bytes& Input(int kind)
+enum Input : int { WORLD_MAP = 0, TEXT = 1, RANDOM = 2 };
+const char* const INPUT_LABELS[] = {"world map", "text", "random"};
+
+// Words of a small vocabulary in sentences, as a script or a log reads.
+Bytes TextLike()
 {
-    static const Bytes map = [] {
-        Bytes bytes = BuildSampleWorld(2).Bytes();
-        bytes.resize(MEGABYTE);
-        return bytes;
-    }();
+    static const char* const words[] = {
+        "the",  "ball", "rolls", "down",  "board", "turns", "goal", "gate",  "opens", "when", "every",
+        "checker", "is", "passed", "time", "left", "bombs", "luck", "stage", "world", "clear", "record",
+        "of",   "a",    "to",    "and",   "in",    "on",    "it",   "with",  "block", "breaks", "hole"};
+    std::mt19937 random(11);
+    std::string text;
+    int inSentence = 0;
+    while (text.size() < MEGABYTE) {
+        std::string word = words[random() % std::size(words)];
+        if (inSentence == 0) word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        text += word;
+        if (++inSentence > 4 && random() % 6 == 0) {
+            text += random() % 4 == 0 ? ".\n" : ". ";
+            inSentence = 0;
+        } else {
+            text += random() % 9 == 0 ? ", " : " ";
+        }
+    }
+    text.resize(MEGABYTE);
+    return Bytes(text.begin(), text.end());
+}
+
+const Bytes& InputBytes(int kind)
+{
+    static const Bytes map = BuildSampleWorld(0).Bytes();
+    static const Bytes text = TextLike();
     static const Bytes noise = [] {
         std::mt19937 random(7);
         Bytes bytes(MEGABYTE);
         for (auto& b : bytes) b = static_cast<unsigned char>(random());
         return bytes;
     }();
-    return kind == 0 ? map : noise;
+    return kind == WORLD_MAP ? map : kind == TEXT ? text : noise;
 }
 
 Bytes Lzss(const Bytes& input)
@@ -46,28 +72,26 @@ Bytes Lzss(const Bytes& input)
     return packed;
 }
 
-Bytes Deflated(const Bytes& input)
+Bytes Deflated(const Bytes& input, int level)
 {
     uLongf size = compressBound(input.size());
     Bytes packed(size);
-    compress2(packed.data(), &size, input.data(), input.size(), Z_DEFAULT_COMPRESSION);
+    compress2(packed.data(), &size, input.data(), input.size(), level);
     packed.resize(size);
     return packed;
 }
 
-void Report(benchmark::State& state, std::size_t in, std::size_t out, const char* label)
+void Report(benchmark::State& state, const Bytes& input, std::size_t packed, const std::string& codec)
 {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in));
-    state.counters["out"] = benchmark::Counter(static_cast<double>(state.iterations() * out), benchmark::Counter::kIsRate,
-                                               benchmark::Counter::kIs1024);
-    state.SetLabel(label);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+    state.counters["packed_KiB"] = static_cast<double>(packed) / 1024.0;
+    state.counters["ratio"] = static_cast<double>(packed) / static_cast<double>(input.size());
+    state.SetLabel(codec + ", " + INPUT_LABELS[state.range(0)] + " (" + std::to_string(input.size() / 1024) + " KiB)");
 }
-
-const char* Label(int kind) { return kind == 0 ? "world map" : "random"; }
 
 void BM_LzssDecode(benchmark::State& state)
 {
-    const Bytes& input = Input(static_cast<int>(state.range(0)));
+    const Bytes& input = InputBytes(static_cast<int>(state.range(0)));
     const Bytes packed = Lzss(input);
     Bytes out(input.size());
     for (auto _ : state) {
@@ -75,13 +99,14 @@ void BM_LzssDecode(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     if (out != input) state.SkipWithError("round trip failed");
-    Report(state, input.size(), input.size(), Label(static_cast<int>(state.range(0))));
+    Report(state, input, packed.size(), "lzss");
 }
 
 void BM_ZlibInflate(benchmark::State& state)
 {
-    const Bytes& input = Input(static_cast<int>(state.range(0)));
-    const Bytes packed = Deflated(input);
+    const Bytes& input = InputBytes(static_cast<int>(state.range(0)));
+    const int level = static_cast<int>(state.range(1));
+    const Bytes packed = Deflated(input, level);
     Bytes out(input.size());
     for (auto _ : state) {
         uLongf size = out.size();
@@ -89,34 +114,33 @@ void BM_ZlibInflate(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     if (out != input) state.SkipWithError("round trip failed");
-    Report(state, input.size(), input.size(), Label(static_cast<int>(state.range(0))));
+    Report(state, input, packed.size(), "zlib " + std::to_string(level));
 }
 
 void BM_LzssEncode(benchmark::State& state)
 {
-    const Bytes& input = Input(static_cast<int>(state.range(0)));
+    const Bytes& input = InputBytes(static_cast<int>(state.range(0)));
     Bytes out(input.size() + input.size() / 8 + 1);
     std::uint32_t n = 0;
     for (auto _ : state) {
         n = PackedFile::Instance()->EncodeBlock(input.data(), static_cast<int>(input.size()), out.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ratio"] = static_cast<double>(n) / static_cast<double>(input.size());
-    Report(state, input.size(), n, Label(static_cast<int>(state.range(0))));
+    Report(state, input, n, "lzss");
 }
 
 void BM_ZlibDeflate(benchmark::State& state)
 {
-    const Bytes& input = Input(static_cast<int>(state.range(0)));
+    const Bytes& input = InputBytes(static_cast<int>(state.range(0)));
+    const int level = static_cast<int>(state.range(1));
     Bytes out(compressBound(input.size()));
     uLongf size = 0;
     for (auto _ : state) {
         size = out.size();
-        benchmark::DoNotOptimize(compress2(out.data(), &size, input.data(), input.size(), Z_DEFAULT_COMPRESSION));
+        benchmark::DoNotOptimize(compress2(out.data(), &size, input.data(), input.size(), level));
         benchmark::ClobberMemory();
     }
-    state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(input.size());
-    Report(state, input.size(), size, Label(static_cast<int>(state.range(0))));
+    Report(state, input, size, "zlib " + std::to_string(level));
 }
 
 // A sample world map written once into a folder that stands for the
@@ -154,8 +178,8 @@ void BM_LoadWorldMap(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_LzssDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LzssEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibDeflate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssDecode)->DenseRange(WORLD_MAP, RANDOM)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->ArgsProduct({{WORLD_MAP, TEXT, RANDOM}, {1, 6}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LzssEncode)->DenseRange(WORLD_MAP, RANDOM)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibDeflate)->ArgsProduct({{WORLD_MAP, TEXT, RANDOM}, {1, 6}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWorldMap)->Unit(benchmark::kMillisecond);

@@ -92,6 +92,8 @@ bool CreateOwnSurfaces(DeviceCore& d)
     SetRef(d.target, d.backBuffer);
     SetRef(d.depth, d.autoDepth);
     FullViewport(d);
+    // The first frame is kept too, to be compared with the second.
+    d.keeping = !TheHooks().noShortcuts;
     return true;
 }
 
@@ -359,6 +361,7 @@ ULONG IDirect3DDevice8::Release()
     AcquireContext(d, guard);
     d.inScene = false;
     d.batch.clear();
+    ForgetFrames(d);
     Unbind(d);
     DestroyOwnSurfaces(d);
     // Objects the game still holds outlive the device without their GL part.
@@ -401,6 +404,7 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters)
     AcquireContext(d, guard);
     d.inScene = false;
     d.batch.clear();
+    ForgetFrames(d);
     Unbind(d);
     // As Direct3D: every object in video memory must be gone first.
     if (IsDefaultPoolObjectAlive(d)) {

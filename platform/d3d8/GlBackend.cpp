@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -99,6 +100,18 @@ void main() { fragment = vertexColour; }
 
 enum Shader { GENERAL_SHADER, TEXTURED_SHADER, UNTEXTURED_SHADER };
 
+// Mesa's software renderers keep the window's back buffer through a swap,
+// in SDL's offscreen window (one buffer) and in an X window (a copy to the
+// screen); elsewhere its pixels after a swap are not to be relied on.
+bool SwapKeepsBackBuffer()
+{
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (renderer == nullptr || video == nullptr) return false;
+    const bool software = std::strstr(renderer, "llvmpipe") != nullptr || std::strstr(renderer, "softpipe") != nullptr;
+    return software && (std::strcmp(video, "offscreen") == 0 || std::strcmp(video, "x11") == 0);
+}
+
 unsigned Compile(GLenum type, const char* source)
 {
     const GLuint shader = glCreateShader(type);
@@ -145,12 +158,10 @@ bool IsTextureTimesDiffuse(DWORD op, DWORD arg1, DWORD arg2)
            ((arg1 == D3DTA_TEXTURE && diffuse(arg2)) || (diffuse(arg1) && arg2 == D3DTA_TEXTURE));
 }
 
-Shader ChooseShader(const DeviceCore& d, bool textured)
+Shader ChooseShader(const DrawState& s, bool textured)
 {
-    const DWORD* s0 = d.stageStates[0];
-    const bool lean = d.renderStates[D3DRS_ALPHATESTENABLE] == 0 &&
-                      IsTextureTimesDiffuse(s0[D3DTSS_COLOROP], s0[D3DTSS_COLORARG1], s0[D3DTSS_COLORARG2]) &&
-                      IsTextureTimesDiffuse(s0[D3DTSS_ALPHAOP], s0[D3DTSS_ALPHAARG1], s0[D3DTSS_ALPHAARG2]);
+    const bool lean = s.alphaTest == 0 && IsTextureTimesDiffuse(s.colourOp, s.colourArg1, s.colourArg2) &&
+                      IsTextureTimesDiffuse(s.alphaOp, s.alphaArg1, s.alphaArg2);
     if (!lean || TheHooks().noShortcuts) return GENERAL_SHADER;
     return textured ? TEXTURED_SHADER : UNTEXTURED_SHADER;
 }
@@ -239,55 +250,125 @@ void UploadVertices(const std::vector<GlVertex>& vertices)
                  GL_STREAM_DRAW);
 }
 
-void ApplyState(DeviceCore& d)
+void ApplyState(DeviceCore& d, const DrawState& s)
 {
-    const DWORD* rs = d.renderStates;
-    const DWORD* s0 = d.stageStates[0];
     BindTarget(d);
     const SurfaceCore& target = *d.target->core;
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     glEnable(GL_SCISSOR_TEST);
-    const D3DVIEWPORT8& vp = d.viewport;
+    const D3DVIEWPORT8& vp = s.viewport;
     Scissor(target, static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
             static_cast<LONG>(vp.Y + vp.Height));
     glDisable(GL_DEPTH_TEST);
-    if (rs[D3DRS_ALPHABLENDENABLE] != 0) {
+    if (s.blend != 0) {
         glEnable(GL_BLEND);
-        glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
+        glBlendFunc(BlendFactor(s.sourceBlend), BlendFactor(s.destinationBlend));
     } else {
         glDisable(GL_BLEND);
     }
     // Direct3D's y runs down the screen and our targets are stored top row
     // first (the window through its upper-left origin), so its clockwise is
     // GL's counter-clockwise.
-    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+    if (s.cull == D3DCULL_NONE) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
-        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+        glCullFace(s.cull == D3DCULL_CCW ? GL_BACK : GL_FRONT);
     }
-    IDirect3DTexture8* texture = d.textures[0];
-    const bool textured = texture != nullptr && texture->core->glTexture != 0;
-    const Shader shader = ChooseShader(d, textured);
+    const bool textured = s.texture != nullptr && s.texture->core->glTexture != 0;
+    const Shader shader = ChooseShader(s, textured);
     glUseProgram(d.programs[shader]);
     if (shader == GENERAL_SHADER) {
-        glUniform1i(d.uniformColourOp, PackStage(s0[D3DTSS_COLOROP], s0[D3DTSS_COLORARG1], s0[D3DTSS_COLORARG2]));
-        glUniform1i(d.uniformAlphaOp, PackStage(s0[D3DTSS_ALPHAOP], s0[D3DTSS_ALPHAARG1], s0[D3DTSS_ALPHAARG2]));
-        glUniform1i(d.uniformAlphaTest, rs[D3DRS_ALPHATESTENABLE] != 0 ? 1 : 0);
-        glUniform1i(d.uniformAlphaFunc, static_cast<GLint>(rs[D3DRS_ALPHAFUNC]));
-        glUniform1f(d.uniformAlphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+        glUniform1i(d.uniformColourOp, PackStage(s.colourOp, s.colourArg1, s.colourArg2));
+        glUniform1i(d.uniformAlphaOp, PackStage(s.alphaOp, s.alphaArg1, s.alphaArg2));
+        glUniform1i(d.uniformAlphaTest, s.alphaTest != 0 ? 1 : 0);
+        glUniform1i(d.uniformAlphaFunc, static_cast<GLint>(s.alphaFunc));
+        glUniform1f(d.uniformAlphaRef, static_cast<float>(s.alphaRef & 0xFF));
     }
-    glSamplerParameteri(d.sampler, GL_TEXTURE_MIN_FILTER, Filter(s0[D3DTSS_MINFILTER]));
-    glSamplerParameteri(d.sampler, GL_TEXTURE_MAG_FILTER, Filter(s0[D3DTSS_MAGFILTER]));
-    glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_S, Address(s0[D3DTSS_ADDRESSU]));
-    glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_T, Address(s0[D3DTSS_ADDRESSV]));
+    glSamplerParameteri(d.sampler, GL_TEXTURE_MIN_FILTER, Filter(s.minFilter));
+    glSamplerParameteri(d.sampler, GL_TEXTURE_MAG_FILTER, Filter(s.magFilter));
+    glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_S, Address(s.addressU));
+    glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_T, Address(s.addressV));
     glBindSampler(0, d.sampler);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textured ? texture->core->glTexture : d.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, textured ? s.texture->core->glTexture : d.whiteTexture);
     glBindVertexArray(d.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, d.vertexBuffer);
+    d.appliedState = s;
     d.glStateDirty = false;
+}
+
+// Something new was drawn into a render-target texture: its contents changed.
+void TargetChanged(DeviceCore& d)
+{
+    IDirect3DTexture8* container = d.target->core->container;
+    if (container != nullptr) ++container->core->version;
+}
+
+void DrawBatch(DeviceCore& d, const DrawState& s, const std::vector<GlVertex>& vertices)
+{
+    IDirect3DTexture8* texture = s.texture;
+    if (texture != nullptr && texture->core->pool == D3DPOOL_MANAGED && texture->core->dirty) {
+        Upload(*texture->core);
+        d.glStateDirty = true;
+    }
+    if (d.glStateDirty || !SameState(s, d.appliedState)) ApplyState(d, s);
+    UploadVertices(vertices);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    TargetChanged(d);
+    Hooks& hooks = TheHooks();
+    ++hooks.drawCalls;
+    if (hooks.recordFrame) {
+        if (hooks.recordedTriangles.empty()) hooks.recordedTexture = texture != nullptr ? texture->core->glTexture : 0;
+        hooks.recordedTriangles.insert(hooks.recordedTriangles.end(), vertices.begin(), vertices.end());
+    }
+}
+
+void ClearNow(DeviceCore& d, const RECT& area, D3DCOLOR colour)
+{
+    BindTarget(d);
+    glEnable(GL_SCISSOR_TEST);
+    Scissor(*d.target->core, area.left, area.top, area.right, area.bottom);
+    glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 24) & 0xFF) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    TargetChanged(d);
+    d.glStateDirty = true;
+}
+
+void DropKeptTextures(std::vector<FrameStep>& steps)
+{
+    for (FrameStep& step : steps) {
+        if (step.state.texture != nullptr) Drop(step.state.texture);
+        step.state.texture = nullptr;
+    }
+}
+
+// Kept steps belong to the back buffer, whatever the target is by now.
+void DrawSteps(DeviceCore& d, const std::vector<FrameStep>& steps)
+{
+    IDirect3DSurface8* target = d.target;
+    d.target = d.backBuffer;
+    d.glStateDirty = true;
+    for (const FrameStep& step : steps) {
+        if (step.clear) {
+            ClearNow(d, step.area, step.colour);
+        } else {
+            DrawBatch(d, step.state, step.vertices);
+        }
+    }
+    d.target = target;
+    d.glStateDirty = true;
+}
+
+// Whether the frame can be kept: it draws on the back buffer.
+bool KeepsThisStep(DeviceCore& d)
+{
+    if (!d.keeping) return false;
+    if (d.target == d.backBuffer) return true;
+    DrawKeptSteps(d);
+    return false;
 }
 
 }  // namespace
@@ -306,6 +387,7 @@ bool CreateContext(DeviceCore& d)
     platform_internal::KeepDriverLoaded();
     SDL_GL_SetSwapInterval(1);
     d.clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    d.windowKeepsBackBuffer = SwapKeepsBackBuffer();
 
     const unsigned vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
     if (vs == 0) return false;
@@ -385,7 +467,7 @@ void AcquireContext(DeviceCore& d, Guard& guard)
 void EndWork(DeviceCore& d)
 {
     if (d.inScene || !OwnsContext(d)) return;
-    Flush(d);
+    CloseBatch(d);
     glFlush();
     SetCurrent(d, false);
     // SDL keeps the current context per thread; a drawing thread of ours
@@ -396,24 +478,47 @@ void EndWork(DeviceCore& d)
     d.contextFree.notify_all();
 }
 
+void CloseBatch(DeviceCore& d)
+{
+    if (d.batch.empty()) return;
+    if (KeepsThisStep(d)) {
+        FrameStep step;
+        step.state = CurrentDrawState(d);
+        if (step.state.texture != nullptr) Retain(step.state.texture);
+        step.vertices = std::move(d.batch);
+        d.kept.push_back(std::move(step));
+        d.batch.clear();
+        return;
+    }
+    if (d.context == nullptr || !OwnsContext(d)) return;
+    DrawBatch(d, CurrentDrawState(d), d.batch);
+    d.batch.clear();
+}
+
+void DrawKeptSteps(DeviceCore& d)
+{
+    if (!d.keeping || d.kept.empty()) return;
+    if (d.context == nullptr || !OwnsContext(d)) return;
+    d.keeping = false;
+    d.shownIntact = false;
+    DrawSteps(d, d.kept);
+    DropKeptTextures(d.kept);
+    d.kept.clear();
+}
+
 void Flush(DeviceCore& d)
 {
-    if (d.batch.empty() || d.context == nullptr || !OwnsContext(d)) return;
-    IDirect3DTexture8* texture = d.textures[0];
-    if (texture != nullptr && texture->core->pool == D3DPOOL_MANAGED && texture->core->dirty) {
-        Upload(*texture->core);
-        d.glStateDirty = true;
-    }
-    if (d.glStateDirty) ApplyState(d);
-    UploadVertices(d.batch);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(d.batch.size()));
-    Hooks& hooks = TheHooks();
-    ++hooks.drawCalls;
-    if (hooks.recordFrame) {
-        if (hooks.recordedTriangles.empty()) hooks.recordedTexture = texture != nullptr ? texture->core->glTexture : 0;
-        hooks.recordedTriangles.insert(hooks.recordedTriangles.end(), d.batch.begin(), d.batch.end());
-    }
-    d.batch.clear();
+    CloseBatch(d);
+    DrawKeptSteps(d);
+}
+
+void ForgetFrames(DeviceCore& d)
+{
+    DropKeptTextures(d.kept);
+    d.kept.clear();
+    d.shown.clear();
+    d.keeping = false;
+    d.shownIntact = false;
 }
 
 void FinishGl(DeviceCore& d)
@@ -424,7 +529,7 @@ void FinishGl(DeviceCore& d)
 
 void MarkStateChanged(DeviceCore& d)
 {
-    Flush(d);
+    CloseBatch(d);
     d.glStateDirty = true;
 }
 
@@ -596,19 +701,44 @@ void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, 
     // No draw tests depth (the device keeps GL's depth test off), so a depth
     // clear would change nothing anyone reads: only colour is cleared.
     if ((flags & D3DCLEAR_TARGET) == 0) return;
-    Flush(d);
-    BindTarget(d);
-    glEnable(GL_SCISSOR_TEST);
-    Scissor(*d.target->core, area.left, area.top, area.right, area.bottom);
-    glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 24) & 0xFF) / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    d.glStateDirty = true;
+    CloseBatch(d);
+    if (KeepsThisStep(d)) {
+        FrameStep step;
+        step.clear = true;
+        step.area = area;
+        step.colour = colour;
+        d.kept.push_back(std::move(step));
+        return;
+    }
+    ClearNow(d, area, colour);
+}
+
+// A kept frame that repeats the one the back buffer holds is not drawn
+// again; any other is drawn now and becomes the one shown.
+void FinishFrame(DeviceCore& d)
+{
+    CloseBatch(d);
+    if (!d.keeping) {
+        d.shown.clear();
+        d.shownIntact = false;
+        return;
+    }
+    d.keeping = false;
+    const SurfaceCore& back = *d.backBuffer->core;
+    const bool backBufferKept = !back.window || d.windowKeepsBackBuffer;
+    if (TheHooks().noShortcuts || !(d.shownIntact && backBufferKept && SameSteps(d.kept, d.shown))) {
+        DrawSteps(d, d.kept);
+        d.shown = std::move(d.kept);
+        DropKeptTextures(d.shown);
+        d.shownIntact = true;
+    }
+    DropKeptTextures(d.kept);
+    d.kept.clear();
 }
 
 void PresentBackBuffer(DeviceCore& d)
 {
-    Flush(d);
+    FinishFrame(d);
     SurfaceCore& back = *d.backBuffer->core;
     const bool intoWindow = WindowCanHoldBackBuffer(d);
     if (intoWindow != back.window) MoveBackBuffer(d, back, intoWindow);
@@ -619,6 +749,8 @@ void PresentBackBuffer(DeviceCore& d)
     CaptureWindow(windowWidth, windowHeight);
     SDL_GL_SwapWindow(d.sdl);
     d.glStateDirty = true;
+    // The next frame is kept until it shows whether it repeats this one.
+    d.keeping = !TheHooks().noShortcuts;
 }
 
 void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_t* out)
@@ -643,6 +775,8 @@ void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_
 void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::uint32_t* words)
 {
     Flush(d);
+    if (&s == d.backBuffer->core) d.shownIntact = false;
+    if (s.container != nullptr) ++s.container->core->version;
     const GLsizei w = r.right - r.left;
     const GLsizei h = r.bottom - r.top;
     if (!s.window) {
@@ -673,6 +807,7 @@ void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::
 void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangles, unsigned texture)
 {
     Flush(d);
+    d.shownIntact = false;
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(d.sdl, &width, &height);

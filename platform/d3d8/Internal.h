@@ -95,8 +95,34 @@ struct TextureCore {
     std::vector<IDirect3DSurface8*> levels;
     unsigned glTexture = 0;
     bool dirty = true;  // managed: the memory copy changed since the last upload
+    // Which texture and which of its contents: a frame drawn with the same
+    // serial and version shows the same texels.
+    std::uint64_t serial = 0;
+    std::uint64_t version = 0;
     ULONG refs = 1;
     DeviceCore* device = nullptr;
+};
+
+// The device state a batch of triangles is drawn with (what GL is set from).
+struct DrawState {
+    DWORD blend = 0, sourceBlend = 0, destinationBlend = 0, cull = 0;
+    DWORD alphaTest = 0, alphaFunc = 0, alphaRef = 0;
+    DWORD colourOp = 0, colourArg1 = 0, colourArg2 = 0;
+    DWORD alphaOp = 0, alphaArg1 = 0, alphaArg2 = 0;
+    DWORD minFilter = 0, magFilter = 0, addressU = 0, addressV = 0;
+    D3DVIEWPORT8 viewport{};
+    IDirect3DTexture8* texture = nullptr;  // referenced while a kept step waits
+    std::uint64_t textureSerial = 0;
+    std::uint64_t textureVersion = 0;
+};
+
+// One step of a frame on the back buffer: a colour clear or a batch.
+struct FrameStep {
+    bool clear = false;
+    RECT area{};
+    D3DCOLOR colour = 0;
+    DrawState state{};
+    std::vector<GlVertex> vertices;
 };
 
 struct BufferCore {
@@ -160,6 +186,16 @@ struct DeviceCore {
 
     // Triangles waiting for one GL draw; any change of state draws them first.
     std::vector<GlVertex> batch;
+    DrawState appliedState{};  // what GL was last set from
+
+    // A frame on the back buffer is kept, step by step, until it is presented
+    // or something else needs GL: when it repeats the frame shown last and the
+    // back buffer still holds that one, nothing is drawn again.
+    bool keeping = false;
+    std::vector<FrameStep> kept;
+    std::vector<FrameStep> shown;  // the steps of the picture in the back buffer
+    bool shownIntact = false;
+    bool windowKeepsBackBuffer = false;  // the window's back buffer survives a swap
 
     std::set<SurfaceCore*> surfaces;
     std::set<TextureCore*> textureSet;
@@ -173,7 +209,16 @@ void DestroyContext(DeviceCore& d);
 void AcquireContext(DeviceCore& d, Guard& guard);
 // Ends a piece of GL work: outside a scene the context is let go.
 void EndWork(DeviceCore& d);
+// The batch so far becomes one step: drawn, or kept with the frame.
+void CloseBatch(DeviceCore& d);
+// Everything asked so far reaches GL, kept steps included.
 void Flush(DeviceCore& d);
+// Draws the kept steps now: the frame will not be compared.
+void DrawKeptSteps(DeviceCore& d);
+// Forgets kept and shown frames (reset, release).
+void ForgetFrames(DeviceCore& d);
+// Whether a kept step draws with the texture.
+bool KeptStepsUse(const DeviceCore& d, const TextureCore* texture);
 // Flushes and waits until GL has done all it was asked.
 void FinishGl(DeviceCore& d);
 void MarkStateChanged(DeviceCore& d);
@@ -200,6 +245,9 @@ void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangl
 
 // Device internals (Device.cpp).
 void SetDefaultState(DeviceCore& d);
+DrawState CurrentDrawState(const DeviceCore& d);
+bool SameState(const DrawState& a, const DrawState& b);
+bool SameSteps(const std::vector<FrameStep>& a, const std::vector<FrameStep>& b);
 void ForgetResource(DeviceCore* d, SurfaceCore* s);
 void ForgetResource(DeviceCore* d, TextureCore* t);
 void ForgetResource(DeviceCore* d, BufferCore* b);

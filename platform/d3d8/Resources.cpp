@@ -25,12 +25,23 @@ UINT FullChainLength(UINT w, UINT h)
     return levels;
 }
 
-void FlushBefore(DeviceCore* d, Guard& guard)
+// Before memory that draws read changes: the batch so far is closed, and
+// kept steps that draw with the changing texture are drawn while it still
+// holds what they were given.
+void FlushBefore(DeviceCore* d, Guard& guard, const TextureCore* changing = nullptr)
 {
-    if (d == nullptr || d->batch.empty()) return;
+    if (d == nullptr) return;
+    const bool keptUseIt = changing != nullptr && d->keeping && KeptStepsUse(*d, changing);
+    if (d->batch.empty() && !keptUseIt) return;
     AcquireContext(*d, guard);
-    Flush(*d);
+    CloseBatch(*d);
+    if (changing != nullptr && KeptStepsUse(*d, changing)) DrawKeptSteps(*d);
     EndWork(*d);
+}
+
+const TextureCore* TextureOf(const SurfaceCore& c)
+{
+    return c.container != nullptr ? c.container->core : nullptr;
 }
 
 void DestroyStandalone(IDirect3DSurface8* s)
@@ -84,7 +95,7 @@ HRESULT LockMemory(SurfaceCore& c, Guard& guard, D3DLOCKED_RECT* locked, const R
     const RECT whole{0, 0, static_cast<LONG>(c.width), static_cast<LONG>(c.height)};
     const RECT r = rect != nullptr ? *rect : whole;
     if (!ValidRect(r, c.width, c.height)) return D3DERR_INVALIDCALL;
-    FlushBefore(c.device, guard);
+    FlushBefore(c.device, guard, TextureOf(c));
     c.locked = true;
     locked->Pitch = static_cast<INT>(c.width * 4);
     locked->pBits = c.pixels.data() + static_cast<size_t>(r.top) * c.width + static_cast<size_t>(r.left);
@@ -95,7 +106,10 @@ HRESULT UnlockMemory(SurfaceCore& c)
 {
     if (!c.locked) return D3DERR_INVALIDCALL;
     c.locked = false;
-    if (c.container != nullptr) c.container->core->dirty = true;
+    if (c.container != nullptr) {
+        c.container->core->dirty = true;
+        ++c.container->core->version;
+    }
     return S_OK;
 }
 
@@ -197,11 +211,14 @@ bool WritePixels(IDirect3DSurface8* s, const RECT& r, const std::uint32_t* words
     const size_t w = static_cast<size_t>(r.right - r.left);
     const size_t h = static_cast<size_t>(r.bottom - r.top);
     if (c.kind == SurfaceKind::Memory) {
-        FlushBefore(c.device, guard);
+        FlushBefore(c.device, guard, TextureOf(c));
         for (size_t y = 0; y < h; ++y) {
             std::memcpy(c.pixels.data() + (static_cast<size_t>(r.top) + y) * c.width + r.left, words + y * w, w * 4);
         }
-        if (c.container != nullptr) c.container->core->dirty = true;
+        if (c.container != nullptr) {
+            c.container->core->dirty = true;
+            ++c.container->core->version;
+        }
         return true;
     }
     if (c.kind == SurfaceKind::Colour && c.device != nullptr) {
@@ -412,6 +429,8 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
     c.pool = pool;
     c.usage = usage;
     c.device = core;
+    static std::uint64_t serials = 0;
+    c.serial = ++serials;
     core->textureSet.insert(&c);
     ++TheHooks().liveResources;
     const UINT chain = FullChainLength(width, height);

@@ -36,8 +36,6 @@ SystemMouse& Mouse()
     return mouse;
 }
 
-bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
-
 void SetRelativeMode(bool on)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
@@ -108,7 +106,7 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID iid, void** out, voi
         std::lock_guard<std::mutex> lock(m.mutex);
         if (m.failure == platform_testing::DirectInputFailure::Create) return DIERR_GENERIC;
     }
-    if (version != DIRECTINPUT_VERSION || !SameGuid(iid, IID_IDirectInput8A)) return DIERR_INVALIDPARAM;
+    if (version != DIRECTINPUT_VERSION || iid != IID_IDirectInput8A) return DIERR_INVALIDPARAM;
     auto* di = new IDirectInput8A();
     {
         std::lock_guard<std::mutex> lock(m.mutex);
@@ -141,7 +139,7 @@ HRESULT IDirectInput8A::CreateDevice(REFGUID guid, IDirectInputDevice8A** device
     auto& m = Mouse();
     std::lock_guard<std::mutex> lock(m.mutex);
     if (m.failure == platform_testing::DirectInputFailure::CreateDevice) return DIERR_GENERIC;
-    if (!SameGuid(guid, GUID_SysMouse)) return DIERR_INVALIDPARAM;
+    if (guid != GUID_SysMouse) return DIERR_INVALIDPARAM;
     *device = new IDirectInputDevice8A();
     ++m.liveObjects;
     return DI_OK;

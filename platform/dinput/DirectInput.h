@@ -5,16 +5,8 @@
 
 #include <vector>
 
+#include "platform/win32/Guid.h"
 #include "platform/win32/Win32Types.h"
-
-struct GUID {
-    DWORD data1;
-    WORD data2;
-    WORD data3;
-    BYTE data4[8];
-};
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
 
 extern const GUID IID_IDirectInput8A;
 extern const GUID GUID_SysMouse;

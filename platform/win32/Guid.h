@@ -21,5 +21,7 @@ struct GUID {
 
 using CLSID = GUID;
 using IID = GUID;
+using REFGUID = const GUID&;
+using REFIID = const GUID&;
 
 inline constexpr GUID GUID_NULL{};

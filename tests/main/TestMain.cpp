@@ -1,8 +1,14 @@
 // The entry of every test program: headless SDL drivers unless the caller
 // chose others, and the sanitizers' defaults, also for the programs it starts.
+// Each case runs in a process of its own, under CTest and when the program is
+// started by hand.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/CaseProcesses.h"
 
 // The leak checker's scan of dynamically loaded libraries' thread-local blocks
 // reads a stale block address of the GL driver's now and then and crashes at
@@ -27,6 +33,9 @@ int main(int argc, char** argv)
     // Programs the tests start (the game, the sample data maker) skip the same leaks.
     setenv("LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp", 0);
     setenv("ASAN_OPTIONS", VSK_ASAN_OPTIONS, 0);
+    const std::vector<std::string> arguments(argv, argv + argc);
     ::testing::InitGoogleTest(&argc, argv);
+    const int each = RunCasesInOwnProcesses(arguments);
+    if (each >= 0) return each;
     return RUN_ALL_TESTS();
 }

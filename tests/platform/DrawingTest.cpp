@@ -524,6 +524,75 @@ TEST_F(SamePicture, TheShortcutsDrawWhatTheGeneralPathDraws)
     EXPECT_EQ(At(drawn[0], 740, 40), 0x00FF8000u | 0xFF000000u);  // unblended, it writes
 }
 
+// Frames that repeat the one shown are presented without being drawn
+// again; a change of a vertex, of a texture's texels or of the back buffer
+// itself draws the frame anew.
+TEST_F(Drawing, AnUnchangedFrameIsPresentedWithoutBeingDrawnAgain)
+{
+    std::vector<std::uint32_t> texels(16 * 16, 0xFF40C080u);
+    IDirect3DTexture8* picture = Texture(16, 16, texels);
+    platform_testing::CapturePresentedFrames(true);
+    struct Presented {
+        std::uint64_t glDraws;
+        std::vector<std::uint32_t> frame;
+    };
+    const auto present = [&](float x, bool readBack = false) {
+        const auto before = platform_testing::GlDrawCallCount();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+        device->BeginScene();
+        device->SetTexture(0, picture);
+        Quad(x + 0.5f, 10.5f, x + 16.5f, 26.5f, 0xFFFFFFFF);
+        device->SetTexture(0, nullptr);
+        Quad(100, 100, 200, 150, 0x80FF0000);
+        device->EndScene();
+        if (readBack) {
+            EXPECT_EQ(At(BackBuffer(), 150, 120) & 0xFFFF0000u, 0xFF800000u);
+        }
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        return Presented{platform_testing::GlDrawCallCount() - before, platform_testing::LastPresentedFrame()};
+    };
+    const Presented first = present(10);
+    EXPECT_EQ(first.glDraws, 2u);
+    const Presented again = present(10);
+    EXPECT_EQ(again.glDraws, 0u);
+    EXPECT_TRUE(again.frame == first.frame);
+
+    const Presented moved = present(11);  // one vertex moved
+    EXPECT_EQ(moved.glDraws, 2u);
+    EXPECT_EQ(moved.frame[11 * 800 + 11], BLUE);
+    EXPECT_EQ(moved.frame[11 * 800 + 12], 0xFF40C080u);
+
+    D3DLOCKED_RECT locked{};
+    picture->LockRect(0, &locked, nullptr, 0);
+    static_cast<std::uint32_t*>(locked.pBits)[0] = RED;
+    picture->UnlockRect(0);
+    const Presented retextured = present(11);
+    EXPECT_EQ(retextured.glDraws, 2u);
+    EXPECT_EQ(retextured.frame[11 * 800 + 12], RED);
+
+    const Presented read = present(11, true);  // a read of the back buffer draws what came before it
+    EXPECT_EQ(read.glDraws, 2u);
+    EXPECT_TRUE(read.frame == retextured.frame);
+
+    // Texels changed between two draws of one frame: each draw shows what it
+    // was given. Then the texture is released before the frame is presented.
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, BLUE, 1.0f, 0);
+    device->BeginScene();
+    device->SetTexture(0, picture);
+    Quad(11.5f, 10.5f, 27.5f, 26.5f, 0xFFFFFFFF);
+    picture->LockRect(0, &locked, nullptr, 0);
+    static_cast<std::uint32_t*>(locked.pBits)[0] = 0xFF00FF00u;
+    picture->UnlockRect(0);
+    Quad(41.5f, 10.5f, 57.5f, 26.5f, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    device->EndScene();
+    picture->Release();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    const auto last = platform_testing::LastPresentedFrame();
+    EXPECT_EQ(last[11 * 800 + 12], RED);
+    EXPECT_EQ(last[11 * 800 + 42], 0xFF00FF00u);
+}
+
 TEST_F(Drawing, TheBackBufferKeepsItsPixelsWhenItMovesBetweenWindowAndOffscreen)
 {
     platform_testing::CapturePresentedFrames(true);
@@ -614,6 +683,8 @@ TEST_F(Drawing, ConsecutiveDrawsWithTheSameStateAreOneGlDraw)
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     for (int i = 0; i < 50; ++i) Quad(static_cast<float>(i), 20, static_cast<float>(i + 10), 30, RED);
     device->EndScene();
+    // A frame reaches GL by its Present at the latest.
+    device->Present(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(platform_testing::GlDrawCallCount() - before, 2u);
 }
 

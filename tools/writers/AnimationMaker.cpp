@@ -6,10 +6,11 @@
 
 AnimationMaker::AnimationMaker(const std::string& name) : stem_(name.substr(0, name.rfind('.'))) {}
 
-int AnimationMaker::Image(int width, int height, Look look, const std::string& text, std::optional<Rgba> colour)
+int AnimationMaker::Image(int width, int height, Look look, const std::string& text, std::optional<Rgba> colour,
+                          PixelBox part)
 {
     const std::string name = stem_ + "_" + std::to_string(++images_) + ".png";
-    ImageSpec spec{name, width, height, look, text.empty() ? stem_ : text, colour};
+    ImageSpec spec{name, width, height, look, text.empty() ? stem_ : text, colour, part};
     return builder.AddImage(name, DrawPlaceholder(spec));
 }
 

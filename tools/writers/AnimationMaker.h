@@ -16,7 +16,8 @@ public:
 
     // Embeds a placeholder of the look (the animation's name drawn, unless
     // text says otherwise); its table index.
-    int Image(int width, int height, Look look, const std::string& text = {}, std::optional<Rgba> colour = {});
+    int Image(int width, int height, Look look, const std::string& text = {}, std::optional<Rgba> colour = {},
+              PixelBox part = {});
     // Embeds a short tone; its table index.
     int Sound(double frequency, int milliseconds);
 

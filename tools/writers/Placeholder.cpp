@@ -40,8 +40,18 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
         return canvas.Png();
     }
     case Look::Marks: {
+        // The radar's strip: the marks on opaque black, which the radar's
+        // copies key to transparent; its background is the patch at
+        // (51, 3)-(55, 7), inside the black hole's mark.
         Canvas canvas(w, h, {0, 0, 0, 255});
-        for (int x = 0; x < w; x += 8) canvas.FillRect(x, 0, x + 8, h, ColourOfName(spec.name + std::to_string(x)));
+        struct Mark {
+            int left;
+            Rgba colour;
+        };
+        const Mark marks[] = {{0, RADAR_PLAIN_MARK},      {24, {225, 60, 50, 255}},  {32, {80, 215, 90, 255}},
+                              {40, {245, 215, 60, 255}},  {48, {160, 70, 210, 255}}, {56, {250, 250, 250, 255}}};
+        for (const Mark& m : marks) canvas.FillRect(m.left, 0, m.left + 8, h, m.colour);
+        canvas.FillRect(51, 3, 55, 7, RADAR_BACKGROUND);
         return canvas.Png();
     }
     case Look::Digits: {
@@ -53,6 +63,37 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
         Canvas canvas(w, h, colour);
         canvas.Frame(0, 0, w, h, std::max(2, w / 50), shade);
         canvas.DrawText(label, cx, cy, h / 6, w - 16, white);
+        return canvas.Png();
+    }
+    case Look::Window: {
+        Canvas canvas(w, h, colour);
+        canvas.Frame(0, 0, w, h, std::max(1, std::min(w, h) / 16), shade);
+        canvas.FillRect(spec.part.left, spec.part.top, spec.part.right, spec.part.bottom, {0, 0, 0, 0});
+        canvas.Frame(spec.part.left - 2, spec.part.top - 2, spec.part.right + 2, spec.part.bottom + 2, 2, shade);
+        return canvas.Png();
+    }
+    case Look::Mask: {
+        // Only the alpha counts: 255 in the bar, 0 round it.
+        Canvas canvas(w, h, {0, 0, 0, 0});
+        const PixelBox& b = spec.part;
+        const float radius = static_cast<float>(b.bottom - b.top) / 2;
+        const float middle = static_cast<float>(b.top + b.bottom) / 2;
+        canvas.FillRect(b.left + static_cast<int>(radius), b.top, b.right - static_cast<int>(radius), b.bottom, white);
+        canvas.FillCircle(static_cast<float>(b.left) + radius, middle, radius, white);
+        canvas.FillCircle(static_cast<float>(b.right) - radius, middle, radius, white);
+        return canvas.Png();
+    }
+    case Look::Fill: {
+        // Opaque throughout: what is drawn into a target that is never
+        // cleared must not blend with the last frame's.
+        Canvas canvas(w, h, GAUGE_EMPTY);
+        const PixelBox& b = spec.part;
+        canvas.FillRect(b.left, b.top, b.right, b.bottom, colour);
+        for (int x = b.left - h + (spec.variant * 4) % 20; x < b.right; x += 20) {
+            for (int y = b.top; y < b.bottom; ++y) {
+                canvas.FillRect(std::max(x + y, b.left), y, std::min(x + y + 6, b.right), y + 1, shade);
+            }
+        }
         return canvas.Png();
     }
     case Look::Block:

@@ -15,8 +15,16 @@ enum class Look {
     Ball,     // a disc
     Ring,     // transparent, a ring and the name
     Picture,  // a full picture with its name large
-    Marks,    // a strip of 8-pixel marks in their own colours
+    Marks,    // a strip of 8-pixel marks in their own colours on keyed black
     Digits,   // a strip of the digits 0..9, 24 pixels each
+    Window,   // opaque frame round a see-through window (the part)
+    Mask,     // transparent, opaque only in a rounded bar filling the part
+    Fill,     // opaque: the part striped, the rest dark; the variant shifts the stripes
+};
+
+// Pixels left, top, right, bottom of an image.
+struct PixelBox {
+    int left, top, right, bottom;
 };
 
 struct ImageSpec {
@@ -26,6 +34,18 @@ struct ImageSpec {
     Look look = Look::Block;
     std::string text;             // drawn instead of the name
     std::optional<Rgba> colour;   // instead of the name's own colour
+    PixelBox part = {};           // Window, Mask and Fill: where the game shows something through or in it
+    int variant = 0;              // Fill: which of the animated fills
 };
 
 std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec);
+
+// The radar's background and its plain mark in the strip of marks; the
+// bomb gauge's fill and its unfilled part.
+inline constexpr Rgba RADAR_BACKGROUND{24, 32, 72, 255};
+inline constexpr Rgba RADAR_PLAIN_MARK{200, 200, 215, 255};
+inline constexpr Rgba GAUGE_FILL{245, 150, 40, 255};
+inline constexpr Rgba GAUGE_EMPTY{36, 36, 44, 255};
+// The power drum's centre (224 x 64, drawn over the labels behind the drum):
+// its window over the labels' place.
+inline constexpr PixelBox DRUM_WINDOW{28, 6, 196, 58};

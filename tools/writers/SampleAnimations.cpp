@@ -35,6 +35,7 @@ struct SimpleSpec {
     double frequency = 0.0;
     float dx = 0.0f;  // the slide's travel
     float dy = 0.0f;
+    PixelBox part = {};  // a window's see-through part
 };
 
 constexpr Rgba GREEN{60, 200, 80, 255};
@@ -50,12 +51,13 @@ constexpr Rgba WHITE{250, 250, 250, 255};
 const std::vector<SimpleSpec>& SimpleSpecs()
 {
     static const std::vector<SimpleSpec> specs = {
-        // Announcers, in the middle of the screen.
-        {"TQ_アナ_timeup.pg8", 12, 360, 96, Look::Block, Motion::Show, 0, 0, "", {}, 1, 392.0},
-        {"TQ_アナ_gameover.pg8", 60, 400, 96, Look::Block, Motion::Show, 0, 0, "", {}, 1, 196.0},
-        {"TQ_アナ_clear.pg8", 80, 360, 96, Look::Block, Motion::Show, 0, -160, "", {}, 2, 784.0},
-        {"TQ_アナ_clear_newrecord.pg8", 80, 440, 96, Look::Block, Motion::Show, 0, -160, "", GOLD, 2, 1046.0},
-        {"TQ_アナ_pass_mark.pg8", 20, 200, 40, Look::Block, Motion::Rise},
+        // Announcers, words over the play in the middle of the screen.
+        {"TQ_アナ_timeup.pg8", 12, 360, 96, Look::Glyph, Motion::Show, 0, 0, "TIME UP", {}, 1, 392.0},
+        {"TQ_アナ_gameover.pg8", 60, 400, 96, Look::Glyph, Motion::Show, 0, 0, "GAME OVER", RED, 1, 196.0},
+        {"TQ_アナ_clear.pg8", 80, 360, 96, Look::Glyph, Motion::Show, 0, -160, "CLEAR", {}, 2, 784.0},
+        {"TQ_アナ_clear_newrecord.pg8", 80, 440, 96, Look::Glyph, Motion::Show, 0, -160, "NEW RECORD", GOLD, 2,
+         1046.0},
+        {"TQ_アナ_pass_mark.pg8", 20, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "PASS", GREEN},
         // The black hole's fall and the white hole's exit, over the board.
         {"TQ_黒穴吸い込まれる.pg8", 30, 256, 256, Look::Ring, Motion::Spin, 0, 0, "", DARK},
         {"TQ_白穴吐き出す.pg8", 30, 256, 256, Look::Ring, Motion::Spin, 0, 0, "", WHITE},
@@ -80,7 +82,8 @@ const std::vector<SimpleSpec>& SimpleSpecs()
         {"TQ_通行禁止Ｃ.pg8", 16, 128, 128, Look::Block, Motion::Blink},
         {"TQ_通行禁止Ｄ.pg8", 16, 128, 128, Look::Block, Motion::Blink},
         // The HUD, each drawn at its own place.
-        {"TQ_選択パワー表示ＯＮ時.pg8", 10, 224, 64, Look::Block, Motion::Pulse},
+        {"TQ_選択パワー表示ＯＮ時.pg8", 10, 224, 64, Look::Window, Motion::Pulse, 0, 0, "", GOLD, -1, 0.0, 0, 0,
+         DRUM_WINDOW},
         {"TQ_マップ上の自分.pg8", 8, 16, 16, Look::Ball, Motion::Blink},
         {"TQ_爆弾使用.pg8", 30, 256, 256, Look::Ring, Motion::Burst, 0, 0, "", GOLD},
         {"TQ_ストックボム.pg8", 12, 32, 32, Look::Ball, Motion::Pulse},
@@ -157,7 +160,7 @@ void Move(AnimationLayer& layer, const SimpleSpec& spec, int k)
 std::vector<unsigned char> MakeSimple(const SimpleSpec& spec)
 {
     AnimationMaker maker(spec.name);
-    const int picture = maker.Image(spec.width, spec.height, spec.look, spec.text, spec.colour);
+    const int picture = maker.Image(spec.width, spec.height, spec.look, spec.text, spec.colour, spec.part);
     const int sound = spec.soundFrame >= 0 ? maker.Sound(spec.frequency, 300) : -1;
     for (int k = 0; k < spec.frames; ++k) {
         AnimationFrame& frame = maker.Picture();
@@ -205,8 +208,8 @@ std::vector<unsigned char> MakeOpening()
 std::vector<unsigned char> MakeReadyGo()
 {
     AnimationMaker maker("TQ_アナ_ready_go.pg8");
-    const int ready = maker.Image(360, 96, Look::Block, "TQ_アナ_ready_go: READY");
-    const int go = maker.Image(240, 96, Look::Block, "TQ_アナ_ready_go: GO!", GOLD);
+    const int ready = maker.Image(360, 96, Look::Glyph, "READY");
+    const int go = maker.Image(240, 96, Look::Glyph, "GO!", GOLD);
     const int readyVoice = maker.Sound(440.0, 300);
     const int goVoice = maker.Sound(880.0, 300);
     constexpr int FRAMES = 100;

@@ -58,15 +58,21 @@ std::vector<ImageSpec> ImageSpecs()
     range("tq%04d.png", 393, 397, 64, 64);
 
     // The play screen and its HUD.
+    // The bomb gauge: five fills sliding 6 pixels a point under a 100 x 50
+    // view (full from x 0, empty from x 120), the mask that rounds them off
+    // and the frame whose window they show through.
     add("tq1001.png", 64, 8, Look::Marks);
     add("tq1005.png", 256, 256);
-    add("tq1006.png", 128, 64);
-    range("tq%04d.png", 1008, 1012, 220, 50);
-    add("tq1013.png", 100, 50);
+    specs.push_back({"tq1006.png", 128, 64, Look::Window, {}, {}, {14, 7, 114, 57}});
+    for (int k = 0; k < 5; ++k) {
+        specs.push_back({Format("tq%04d.png", 1008 + k), 220, 50, Look::Fill, {}, GAUGE_FILL, {0, 0, 120, 50}, k});
+    }
+    specs.push_back({"tq1013.png", 100, 50, Look::Mask, {}, {}, {4, 8, 96, 42}});
     add("tq1024.png", 128, 32);
     add("tq1025.png", 160, 32);
     add("tq1026.png", 240, 32, Look::Digits);
-    add("tq1027.png", 224, 64);
+    // The drum's centre: the labels behind it show through its window.
+    specs.push_back({"tq1027.png", 224, 64, Look::Window, {}, {}, DRUM_WINDOW});
     range("tq%04d.png", 1028, 1030, 160, 32);
     add("tq1041.png", 800, 96);
     add("tq1042.png", 64, 64);
@@ -77,13 +83,17 @@ std::vector<ImageSpec> ImageSpecs()
     add("tq1054.png", 144, 48);
     add("tq1056.png", 720, 128);
     add("tq1057.png", 640, 280);
-    add("tq1061.png", 224, 128);
+    add("tq1061.png", 224, 128, Look::Block, " ");  // the time's digits go over it
     add("tq1062.png", 96, 96, Look::Overlay);
     add("tq1063.png", 176, 32);
     add("tq1064.png", 24, 24);
     add("tq1065.png", 24, 24);
     add("tq1066.png", 180, 64);
-    range("tq%04d.png", 1067, 1086, 128, 64);
+    // The low-resolution gauge: one picture a point, 0 to full.
+    for (int k = 0; k < 20; ++k) {
+        const PixelBox filled{14, 7, 14 + 100 * k / 19, 57};
+        specs.push_back({Format("tq%04d.png", 1067 + k), 128, 64, Look::Fill, {}, GAUGE_FILL, filled, k});
+    }
 
     // Menus, records, name entry, world select and settings.
     add("tq2003.png", 240, 36);

@@ -209,6 +209,33 @@ TEST_F(GalleryTest, AWorldWithoutProgressDoesNotOpen)
     EXPECT_EQ(Heard(), (MenuSounds{2, 0, 0}));
 }
 
+// Decide released on the tick a direction is pressed: an opened world keeps
+// the cursor, so its own pictures are shown; a locked one lets it move.
+TEST_F(GalleryTest, ADirectionWithTheDecideMovesOnlyWhenNothingOpens)
+{
+    struct Case {
+        std::uint32_t word;
+        std::int32_t state;
+        std::int32_t cursor;
+        MenuSounds sounds;
+    };
+    const Case cases[] = {
+        {0x40000000u, 3, 0, {0, 1, 0}},
+        {0x00000000u, 2, 1, {1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        gallery.Enter();
+        gallery.head.worldWords[0] = c.word;
+        TicksToLeave();
+        Heard();
+        Tick({VK_DOWN});
+        Tick({VK_RIGHT});
+        EXPECT_EQ(gallery.state, c.state) << std::hex << c.word;
+        EXPECT_EQ(gallery.head.cursor, c.cursor) << std::hex << c.word;
+        EXPECT_EQ(Heard(), c.sounds) << std::hex << c.word;
+    }
+}
+
 TEST_F(GalleryTest, AWorldShowsItsTwoPicturesAndComesBack)
 {
     gallery.head.worldWords[0] = 0x40000000u;

@@ -13,6 +13,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/GameConfig.h"
 #include "platform/audio/AudioTesting.h"
+#include "platform/dinput/DirectInput.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Testing.h"
 #include "tests/fixtures/SoundFiles.h"
@@ -24,7 +25,15 @@ constexpr int MOUSE_LEFT_BUTTON = 0x1000;
 constexpr int MOUSE_RIGHT_BUTTON = 0x1001;
 
 // Exactly these inputs down from now on: virtual keys and the mouse buttons above.
-void HoldInputs(const std::vector<int>& inputs);
+inline void HoldInputs(const std::vector<int>& inputs)
+{
+    platform_testing::ClearKeyboard();
+    for (int b = 0; b < 3; ++b) platform_testing::InjectMouseButton(b, false);
+    for (int input : inputs) {
+        if (input >= MOUSE_LEFT_BUTTON) platform_testing::InjectMouseButton(input - MOUSE_LEFT_BUTTON, true);
+        else platform_testing::SetKeyDown(input, true);
+    }
+}
 
 // Each menu sound at a level of its own, so that the mix tells them apart.
 struct MenuSounds {

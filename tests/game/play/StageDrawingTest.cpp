@@ -241,6 +241,30 @@ TEST_F(Gauge, SkipsWithoutDrawingOrItsObjects)
     EXPECT_PIXEL(700, 60, GREY);
 }
 
+// The gauge and then the radar fill the one managed texture in the same
+// frame: each draw shows what was in it when the draw was made.
+TEST_F(Gauge, AndTheRadarShareTheirTextureInOneFrame)
+{
+    Image("tq1001.png", 64, 8, [] {
+        std::vector<std::uint32_t> strip(64 * 8, BLUE);
+        for (int y = 3; y < 7; ++y) {
+            for (int x = 51; x < 55; ++x) strip[static_cast<std::size_t>(y) * 64 + x] = WHITE;  // the background
+        }
+        return strip;
+    }());
+    PutStageOnGrid(field, map);
+    field->balls.Respawn(2000.0f, 2000.0f);
+    field->gauge = 20;
+    Frame([&] {
+        graphics->sprites.FillRect(nullptr, 1.0f, 0x808080);
+        field->DrawGauge();
+        field->DrawRadar();
+    });
+    EXPECT_PIXEL(700, 60, RED);     // the gauge's fill, not the radar
+    EXPECT_PIXEL(740, 60, GREY);
+    EXPECT_PIXEL(100, 100, WHITE);  // the radar's background, not the gauge
+}
+
 // A shard turned face down is still drawn; culling is back afterwards.
 TEST_F(StageDrawing, AShardDrawsWithCullingOffAndRestoresIt)
 {
@@ -320,6 +344,50 @@ TEST_F(StageDrawing, AClearSequenceFrame)
     field->BuildVisibleCells(100.0f, 100.0f);
     Frame([&] { field->Draw(); });
     EXPECT_PIXEL(381, 281, BLUE);
+}
+
+// Which picture each quarter shows: the stages cleared before (and from
+// frame 75 the one just cleared) from the world's picture, the rest from
+// the half-transparent cover; the tutorial has its own picture.
+TEST_F(StageDrawing, TheClearPictureQuartersByWorldStageAndFrame)
+{
+    Image("tq_cg0202.png", 800, 600, GREEN);
+    Image("tq_cg0102.png", 800, 600, BLUE);
+    Image("cover.png", 800, 600, RED);
+    std::snprintf(field->mapHeader.imageNames[MAP_COVER_PICTURE], MAP_NAME_SIZE, "cover.png");
+    const std::int32_t pieces[4] = {2, 4, 1, 3};  // top-left, top-right, bottom-left, bottom-right
+    std::copy(std::begin(pieces), std::end(pieces), field->mapHeader.quadrantPieces);
+    struct Case {
+        std::int32_t world;
+        std::int32_t stage;
+        std::uint32_t frame;
+        const char* shown[4];  // by quarter
+    };
+    const Case cases[] = {
+        {0, 0, 74, {"cover.png", "cover.png", "cover.png", "cover.png"}},
+        {0, 0, 75, {"cover.png", "cover.png", "tq_cg0202.png", "cover.png"}},
+        {0, 3, 74, {"tq_cg0202.png", "cover.png", "tq_cg0202.png", "tq_cg0202.png"}},
+        {0, 3, 75, {"tq_cg0202.png", "tq_cg0202.png", "tq_cg0202.png", "tq_cg0202.png"}},
+        {-1, 1, 75, {"tq_cg0102.png", "cover.png", "tq_cg0102.png", "cover.png"}},
+    };
+    const float centres[4][2] = {{200, 150}, {600, 150}, {200, 450}, {600, 450}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "world " << c.world << " stage " << c.stage << " frame " << c.frame);
+        field->world = c.world;
+        field->stage = c.stage;
+        field->clearFrame = c.frame;
+        const std::vector<Quad> quads = Draws([&] { field->DrawClearPicture(); });
+        ASSERT_EQ(quads.size(), 4u);
+        for (int q = 0; q < 4; ++q) {
+            const Quad* drawn = nullptr;
+            for (const Quad& quad : quads) {
+                if (quad.x == centres[q][0] && quad.y == centres[q][1]) drawn = &quad;
+            }
+            ASSERT_NE(drawn, nullptr) << q;
+            EXPECT_EQ(drawn->texture, TextureOf(c.shown[q])) << q;
+            EXPECT_EQ(drawn->alpha, std::string(c.shown[q]) == "cover.png" ? 128u : 255u) << q;
+        }
+    }
 }
 
 // The clear motion's keyframes: layer 1 turns and scales the quarters about

@@ -1,0 +1,83 @@
+// The steps of a frame as they are kept, and whether two frames are alike:
+// the same steps with the same state, vertices and texture contents draw the
+// same pixels.
+#include <cstring>
+
+#include "platform/d3d8/Internal.h"
+
+namespace d3d8_internal {
+
+DrawState CurrentDrawState(const DeviceCore& d)
+{
+    const DWORD* rs = d.renderStates;
+    const DWORD* s0 = d.stageStates[0];
+    DrawState s;
+    s.blend = rs[D3DRS_ALPHABLENDENABLE];
+    s.sourceBlend = rs[D3DRS_SRCBLEND];
+    s.destinationBlend = rs[D3DRS_DESTBLEND];
+    s.cull = rs[D3DRS_CULLMODE];
+    s.alphaTest = rs[D3DRS_ALPHATESTENABLE];
+    s.alphaFunc = rs[D3DRS_ALPHAFUNC];
+    s.alphaRef = rs[D3DRS_ALPHAREF];
+    s.colourOp = s0[D3DTSS_COLOROP];
+    s.colourArg1 = s0[D3DTSS_COLORARG1];
+    s.colourArg2 = s0[D3DTSS_COLORARG2];
+    s.alphaOp = s0[D3DTSS_ALPHAOP];
+    s.alphaArg1 = s0[D3DTSS_ALPHAARG1];
+    s.alphaArg2 = s0[D3DTSS_ALPHAARG2];
+    s.minFilter = s0[D3DTSS_MINFILTER];
+    s.magFilter = s0[D3DTSS_MAGFILTER];
+    s.addressU = s0[D3DTSS_ADDRESSU];
+    s.addressV = s0[D3DTSS_ADDRESSV];
+    s.viewport = d.viewport;
+    s.texture = d.textures[0];
+    if (s.texture != nullptr) {
+        s.textureSerial = s.texture->core->serial;
+        s.textureVersion = s.texture->core->version;
+    }
+    return s;
+}
+
+bool SameState(const DrawState& a, const DrawState& b)
+{
+    const auto& va = a.viewport;
+    const auto& vb = b.viewport;
+    return a.blend == b.blend && a.sourceBlend == b.sourceBlend && a.destinationBlend == b.destinationBlend &&
+           a.cull == b.cull && a.alphaTest == b.alphaTest && a.alphaFunc == b.alphaFunc && a.alphaRef == b.alphaRef &&
+           a.colourOp == b.colourOp && a.colourArg1 == b.colourArg1 && a.colourArg2 == b.colourArg2 &&
+           a.alphaOp == b.alphaOp && a.alphaArg1 == b.alphaArg1 && a.alphaArg2 == b.alphaArg2 &&
+           a.minFilter == b.minFilter && a.magFilter == b.magFilter && a.addressU == b.addressU &&
+           a.addressV == b.addressV && va.X == vb.X && va.Y == vb.Y && va.Width == vb.Width &&
+           va.Height == vb.Height && va.MinZ == vb.MinZ && va.MaxZ == vb.MaxZ &&
+           a.textureSerial == b.textureSerial && a.textureVersion == b.textureVersion;
+}
+
+bool SameSteps(const std::vector<FrameStep>& a, const std::vector<FrameStep>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const FrameStep& x = a[i];
+        const FrameStep& y = b[i];
+        if (x.clear != y.clear) return false;
+        if (x.clear) {
+            if (x.colour != y.colour || x.area.left != y.area.left || x.area.top != y.area.top ||
+                x.area.right != y.area.right || x.area.bottom != y.area.bottom) {
+                return false;
+            }
+            continue;
+        }
+        if (!SameState(x.state, y.state) || x.vertices.size() != y.vertices.size()) return false;
+        if (std::memcmp(x.vertices.data(), y.vertices.data(), x.vertices.size() * sizeof(GlVertex)) != 0) return false;
+    }
+    return true;
+}
+
+bool KeptStepsUse(const DeviceCore& d, const TextureCore* texture)
+{
+    for (const FrameStep& step : d.kept) {
+        if (step.state.texture != nullptr && step.state.texture->core == texture) return true;
+    }
+    return false;
+}
+
+}  // namespace d3d8_internal
