@@ -220,7 +220,7 @@ TEST(SettingsEndToEnd, MusicOffFallsSilent)
         return PixelsOfSampleImage(screen, "tq2079.png", {489, 240, 617, 288}) > 2000;
     }));
     const std::size_t decided = ReadDiskAudio(capture).size() / 2;
-    // What was queued plays out (about a second), then silence.
+    // What was queued plays out (up to two seconds), then silence.
     const std::size_t end = WaitForDiskAudio(capture, decided + 4 * RATE);
     ASSERT_GE(end, decided + 4 * RATE) << "the audio stopped";
     EXPECT_LT(Peak(ReadDiskAudio(capture), decided + 2 * RATE, end), 50) << "silent from two seconds after music off";
