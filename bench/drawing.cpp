@@ -3,8 +3,9 @@
 // as one draw straight into the window with a minimal shader. Each iteration
 // draws the game's frame and the floor's in turn, so the ratios compare the
 // two side by side (and every frame is drawn: the floor's picture stands
-// between two of the game's). Also unchanged frames back to back, and the
-// upload of a 1024x1024 texture. Run with SDL_VIDEODRIVER=offscreen (or
+// between two of the game's). Also unchanged frames back to back, an idle
+// title and the busy frame with its sprites moving, each drawn over its last
+// frame beside the same drawn whole, and the upload of a 1024x1024 texture. Run with SDL_VIDEODRIVER=offscreen (or
 // under Xvfb).
 #include <benchmark/benchmark.h>
 
@@ -35,8 +36,10 @@ Graphics* StartGraphics()
     return graphics;
 }
 
-// A busy stage frame: the board (400 world quads) and 600 turned, blended sprites.
-void DrawBusyFrame(Graphics* graphics)
+// A busy stage frame: the board (400 world quads) and 600 turned, blended
+// sprites. From one frame to the next the sprites move a pixel and the board
+// turns a little, if asked.
+void DrawBusyFrame(Graphics* graphics, int frame, bool boardTurns)
 {
     TextureManager* cache = TextureManager::Instance();
     SpriteRenderer& sprites = graphics->sprites;
@@ -46,7 +49,7 @@ void DrawBusyFrame(Graphics* graphics)
         return n;
     }();
     D3DXMATRIX world;
-    D3DXMatrixRotationZ(&world, 0.3f);
+    D3DXMatrixRotationZ(&world, boardTurns ? 0.3f + 0.001f * static_cast<float>(frame % 8) : 0.3f);
     const D3DXVECTOR3 eye{0, 0, -800}, at{0, 0, 0}, up{0, 1, 0};
     D3DXMATRIX view;
     D3DXMatrixLookAtLH(&view, &eye, &at, &up);
@@ -66,7 +69,7 @@ void DrawBusyFrame(Graphics* graphics)
     // Balls, debris, HUD and animation layers: 600 sprites of 10 images in runs of 20.
     for (int i = 0; i < 600; ++i) {
         const TextureEntry* image = cache->Get(names[static_cast<size_t>(4 + i / 20 % 10)].c_str());
-        const float x = static_cast<float>(i * 37 % 752);
+        const float x = static_cast<float>(i * 37 % 752 + frame % 8);
         const float y = static_cast<float>(i * 53 % 552);
         const RectF destination{x, y, x + 48, y + 48};
         sprites.DrawImage(image, &source, &destination, 0.8f, i % 360, 100, 100, nullptr);
@@ -75,8 +78,11 @@ void DrawBusyFrame(Graphics* graphics)
     graphics->Present();
 }
 
+void DrawBusyFrameSpritesMoving(Graphics* graphics, int frame) { DrawBusyFrame(graphics, frame, false); }
+void DrawBusyFrameAllMoving(Graphics* graphics, int frame) { DrawBusyFrame(graphics, frame, true); }
+
 // The idle title today: a black frame.
-void DrawIdleFrame(Graphics* graphics)
+void DrawIdleFrame(Graphics* graphics, int)
 {
     graphics->Clear(1);
     g_device->BeginScene();
@@ -85,7 +91,7 @@ void DrawIdleFrame(Graphics* graphics)
 }
 
 // Each iteration: the game's frame, then the floor's, each until GL is done.
-void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*))
+void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*, int))
 {
     Graphics* graphics = StartGraphics();
     if (graphics == nullptr) {
@@ -93,7 +99,7 @@ void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*))
         return;
     }
     platform_testing::RecordFrame(true);
-    draw(graphics);
+    draw(graphics, 0);
     platform_testing::RecordFrame(false);
     platform_testing::DrawRecordedFrame(g_device);
     platform_testing::FinishDrawing(g_device);
@@ -104,7 +110,7 @@ void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*))
     for (auto _ : state) {
         const std::uint64_t before = platform_testing::GlDrawCallCount();
         bench_support::Stopwatch watch;
-        draw(graphics);
+        draw(graphics, 0);
         platform_testing::FinishDrawing(g_device);
         const bench_support::Cost frame = watch.Elapsed();
         draws += platform_testing::GlDrawCallCount() - before;
@@ -123,7 +129,7 @@ void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*))
     state.counters["gl_draws"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
 }
 
-void BusyStageFrame(benchmark::State& state) { FrameAgainstFloor(state, DrawBusyFrame); }
+void BusyStageFrame(benchmark::State& state) { FrameAgainstFloor(state, DrawBusyFrameSpritesMoving); }
 BENCHMARK(BusyStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void IdleBlackFrame(benchmark::State& state) { FrameAgainstFloor(state, DrawIdleFrame); }
@@ -138,11 +144,11 @@ void IdleBlackFrameRepeated(benchmark::State& state)
         state.SkipWithError("no device");
         return;
     }
-    DrawIdleFrame(graphics);
+    DrawIdleFrame(graphics, 0);
     const std::uint64_t before = platform_testing::GlDrawCallCount();
     const bench_support::LoopCost cost;
     for (auto _ : state) {
-        DrawIdleFrame(graphics);
+        DrawIdleFrame(graphics, 0);
         platform_testing::FinishDrawing(g_device);
     }
     cost.Report(state, "frame_");
@@ -150,6 +156,87 @@ void IdleBlackFrameRepeated(benchmark::State& state)
                                  static_cast<double>(state.iterations());
 }
 BENCHMARK(IdleBlackFrameRepeated)->Unit(benchmark::kMillisecond);
+
+// An idle title: large blended pictures over the whole screen (about 0.6 Mpx)
+// and one small element that moves and pulses every frame.
+void DrawTitleFrame(Graphics* graphics, int frame)
+{
+    TextureManager* cache = TextureManager::Instance();
+    SpriteRenderer& sprites = graphics->sprites;
+    const RectF source{0, 0, 64, 64};
+    const struct {
+        int image;
+        RectF place;
+        float alpha;
+    } pictures[] = {{0, {0, 0, 800, 600}, 1.0f}, {1, {100, 60, 700, 190}, 0.9f}, {2, {200, 350, 600, 410}, 0.8f}};
+    const auto draw = [&](int image, const RectF& place, float alpha) {
+        const TextureEntry* entry = cache->Get(ImageName(image).c_str());
+        g_device->SetTexture(0, entry->tiles[0].texture);
+        sprites.DrawImage(entry, &source, &place, alpha, 0, 100, 100, nullptr);
+    };
+    graphics->Clear(1);
+    g_device->BeginScene();
+    g_device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1);
+    for (const auto& p : pictures) draw(p.image, p.place, p.alpha);
+    const float x = static_cast<float>(30 + frame % 40 * 2);
+    draw(3, RectF{x, 430, x + 150, 515}, 0.5f + 0.01f * static_cast<float>(frame % 40));
+    g_device->SetTexture(0, nullptr);
+    g_device->EndScene();
+    graphics->Present();
+}
+
+// Frames one after another in turn drawn over the last around what changed,
+// and (the reference) drawn whole.
+void DrawnOverAgainstWhole(benchmark::State& state, void (*draw)(Graphics*, int))
+{
+    Graphics* graphics = StartGraphics();
+    if (graphics == nullptr) {
+        state.SkipWithError("no device");
+        return;
+    }
+    int frame = 0;
+    draw(graphics, frame++);
+    platform_testing::FinishDrawing(g_device);
+    bench_support::FrameCosts drawnOver;
+    bench_support::FrameCosts whole;
+    std::uint64_t pixels = 0;
+    std::uint64_t draws = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = platform_testing::GlDrawCallCount();
+        bench_support::Stopwatch watch;
+        draw(graphics, frame++);
+        platform_testing::FinishDrawing(g_device);
+        const bench_support::Cost cost = watch.Elapsed();
+        drawnOver.Add(cost);
+        state.SetIterationTime(cost.wallSeconds);
+        pixels += platform_testing::PixelsDrawnForLastFrame();
+        draws += platform_testing::GlDrawCallCount() - before;
+
+        platform_testing::DrawWholeFrames(true);
+        watch.Restart();
+        draw(graphics, frame++);
+        platform_testing::FinishDrawing(g_device);
+        whole.Add(watch.Elapsed());
+        platform_testing::DrawWholeFrames(false);
+    }
+    drawnOver.Report(state, "frame_");
+    whole.Report(state, "whole_");
+    state.counters["cpu_to_whole"] = drawnOver.CpuMsPerFrame() / whole.CpuMsPerFrame();
+    state.counters["wall_to_whole"] = drawnOver.WallMsPerFrame() / whole.WallMsPerFrame();
+    state.counters["pixels_drawn"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());
+    state.counters["gl_draws"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
+}
+
+void IdleTitleFrame(benchmark::State& state) { DrawnOverAgainstWhole(state, DrawTitleFrame); }
+BENCHMARK(IdleTitleFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The busy frame with its sprites moving over a board that stays, and with
+// the board turning too: changes all over the screen.
+void BusyStageFrameSpritesMoving(benchmark::State& state) { DrawnOverAgainstWhole(state, DrawBusyFrameSpritesMoving); }
+BENCHMARK(BusyStageFrameSpritesMoving)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BusyStageFrameAllMoving(benchmark::State& state) { DrawnOverAgainstWhole(state, DrawBusyFrameAllMoving); }
+BENCHMARK(BusyStageFrameAllMoving)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TextureUpload1024(benchmark::State& state)
 {

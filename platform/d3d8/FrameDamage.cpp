@@ -52,9 +52,21 @@ Area Union(Area a, const Area& b)
 class Areas {
 public:
     static constexpr size_t MOST = 4;
+    explicit Areas(std::int64_t enough) : enough_(enough) {}
+    // Past `enough` pixels the frame is as good as new: nothing more need be added.
+    bool Enough() const { return total_ > enough_; }
     void Add(Area a)
     {
-        if (a.Empty()) return;
+        if (a.Empty() || Enough()) return;
+        Join(a);
+        total_ = 0;
+        for (const Area& each : list_) total_ += each.Size();
+    }
+    const std::vector<Area>& List() const { return list_; }
+
+private:
+    void Join(Area a)
+    {
         // Whatever the new one overlaps joins it, until it overlaps none.
         for (size_t i = 0; i < list_.size();) {
             if (list_[i].Overlaps(a)) {
@@ -81,11 +93,11 @@ public:
         const Area joined = Union(list_[best], list_[other]);
         list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(other));
         list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(best));
-        Add(joined);
+        Join(joined);
     }
-    const std::vector<Area>& List() const { return list_; }
 
-private:
+    std::int64_t enough_;
+    std::int64_t total_ = 0;
     std::vector<Area> list_;
 };
 
@@ -158,7 +170,7 @@ void AddBatchDifference(const FrameStep& a, const FrameStep& b, UINT width, UINT
     const size_t na = a.vertices.size() / 3;
     const size_t nb = b.vertices.size() / 3;
     if (na == nb) {
-        for (size_t t = 0; t < na; ++t) {
+        for (size_t t = 0; t < na && !areas->Enough(); ++t) {
             if (SameTriangle(a, t, b, t)) continue;
             areas->Add(TrianglesArea(a, t, t + 1, width, height));
             areas->Add(TrianglesArea(b, t, t + 1, width, height));
@@ -197,14 +209,16 @@ std::vector<RECT> FindDamage(const std::vector<FrameStep>& before, const std::ve
     while (head < na && head < nb && Correspond(before[head], after[head])) ++head;
     size_t tail = 0;
     while (tail < na - head && tail < nb - head && Correspond(before[na - 1 - tail], after[nb - 1 - tail])) ++tail;
-    Areas areas;
+    const std::int64_t whole = std::int64_t{width} * height;
+    Areas areas(whole / 2);
     const auto paired = [&](size_t i, size_t j) {
         if (!before[i].clear) AddBatchDifference(before[i], after[j], width, height, &areas);
     };
-    for (size_t i = 0; i < head; ++i) paired(i, i);
-    for (size_t t = 0; t < tail; ++t) paired(na - 1 - t, nb - 1 - t);
-    for (size_t i = head; i < na - tail; ++i) areas.Add(StepArea(before[i], width, height));
-    for (size_t j = head; j < nb - tail; ++j) areas.Add(StepArea(after[j], width, height));
+    for (size_t i = 0; i < head && !areas.Enough(); ++i) paired(i, i);
+    for (size_t t = 0; t < tail && !areas.Enough(); ++t) paired(na - 1 - t, nb - 1 - t);
+    for (size_t i = head; i < na - tail && !areas.Enough(); ++i) areas.Add(StepArea(before[i], width, height));
+    for (size_t j = head; j < nb - tail && !areas.Enough(); ++j) areas.Add(StepArea(after[j], width, height));
+    if (areas.Enough()) return {RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)}};
     std::vector<RECT> damage;
     for (const Area& a : areas.List()) damage.push_back(RECT{a.left, a.top, a.right, a.bottom});
     return damage;

@@ -764,11 +764,19 @@ void FinishFrame(DeviceCore& d)
         DrawSteps(d, d.kept);
         hooks.redrawnPixels = whole;
     } else {
-        // Over the frame shown, only where this one can differ from it.
+        // Over the frame shown, only where this one can differ from it; a
+        // frame that changes over half the picture is drawn whole in one
+        // pass (the same pixels, without drawing steps once per area).
         const std::vector<RECT> damage = FindDamage(d.shown, d.kept, back.width, back.height);
-        if (!damage.empty()) DrawSteps(d, d.kept, &damage);
-        hooks.redrawnPixels = 0;
-        for (const RECT& r : damage) hooks.redrawnPixels += std::uint64_t(r.right - r.left) * (r.bottom - r.top);
+        std::uint64_t pixels = 0;
+        for (const RECT& r : damage) pixels += std::uint64_t(r.right - r.left) * std::uint64_t(r.bottom - r.top);
+        if (pixels * 2 > whole) {
+            DrawSteps(d, d.kept);
+            pixels = whole;
+        } else if (!damage.empty()) {
+            DrawSteps(d, d.kept, &damage);
+        }
+        hooks.redrawnPixels = pixels;
     }
     d.shown = std::move(d.kept);
     DropKeptTextures(d.shown);

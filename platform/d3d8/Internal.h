@@ -254,7 +254,8 @@ DrawState CurrentDrawState(const DeviceCore& d);
 bool SameState(const DrawState& a, const DrawState& b);
 // Rectangles of a target of the given size, none overlapping another,
 // outside which a frame of `after` leaves every pixel as one of `before`
-// left it; none when no pixel can differ (FrameDamage.cpp).
+// left it; none when no pixel can differ, the whole target when over half
+// of it can (FrameDamage.cpp).
 std::vector<RECT> FindDamage(const std::vector<FrameStep>& before, const std::vector<FrameStep>& after, UINT width,
                              UINT height);
 // The pixels of a target of the given size a step can change (with a pixel to spare).

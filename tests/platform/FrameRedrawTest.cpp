@@ -17,7 +17,7 @@ namespace {
 
 using Screen = ScreenVertex;
 using World = WorldVertex;
-constexpr int FRAMES = 12;
+constexpr int FRAMES = 16;
 
 IDirect3DTexture8* Texture(IDirect3DDevice8* device, int size, std::uint32_t seed)
 {
@@ -42,7 +42,8 @@ IDirect3DTexture8* Texture(IDirect3DDevice8* device, int size, std::uint32_t see
 // whole screen, a sprite that moves and turns, one that pulses, an element
 // that appears and goes, one that joins a batch, the radar's viewport with
 // a render target drawn into it, world quads (one swinging behind the eye),
-// an alpha-tested mask, texels that change, pixels copied in, and repeats.
+// an alpha-tested mask, texels that change, pixels copied in, repeats, and a
+// fade's veil over it all.
 class Scene {
 public:
     Scene(IDirect3DDevice8* device, UINT width) : device_(device), scale_(static_cast<float>(width) / 800.0f)
@@ -66,7 +67,10 @@ public:
 
     void Draw(int frame)
     {
-        const int f = frame == 9 ? 8 : frame;  // frame 9 repeats frame 8
+        // Frame 9 repeats frame 8; frames 12 to 15 are frame 8 under a fade's
+        // veil that darkens.
+        const bool veiled = frame >= 12;
+        const int f = frame == 9 || veiled ? 8 : frame;
         IDirect3DSurface8* back = nullptr;
         IDirect3DSurface8* depth = nullptr;
         device_->GetRenderTarget(&back);
@@ -92,6 +96,10 @@ public:
         Radar();
         WorldQuads(f);
         Mask(f);
+        if (veiled) {
+            device_->SetTexture(0, nullptr);
+            Quad(0, 0, 800, 600, static_cast<DWORD>(0x40 + 0x30 * (frame - 12)) << 24);
+        }
         device_->EndScene();
         if (f == 6) {
             // Texels change after the frame used them; the next frame shows the new ones.
@@ -309,11 +317,13 @@ protected:
     // frame 6 a corner behind the eye could reach any pixel; frame 9
     // repeats frame 8 and draws nothing; a render target drawn mid-frame
     // (frame 10) and pixels copied in (frame 11) have frames drawn whole.
+    // A fade's veil changes every pixel: frames 12 to 15 are drawn whole.
     static void ExpectDrawnOverInPlaces(const Sequence& drawnOver)
     {
         const Placement& p = GetParam();
         const std::uint64_t whole = std::uint64_t{p.width} * p.height;
-        const std::uint64_t expected[FRAMES] = {whole, 1, 1, 1, 1, 1, whole, whole, whole, 0, whole, whole};
+        const std::uint64_t expected[FRAMES] = {whole, 1, 1, 1, 1, 1, whole, whole,
+                                                whole, 0, whole, whole, whole, whole, whole, whole};
         ASSERT_EQ(drawnOver.drawnPixels.size(), static_cast<size_t>(FRAMES));
         for (int f = 0; f < FRAMES; ++f) {
             if (expected[f] == 1) {
@@ -333,6 +343,7 @@ TEST_P(FrameRedraw, FramesDrawnOverTheLastReadBackAsFramesDrawnWhole)
     ExpectSameFrames(drawnOver, whole);
     ExpectDrawnOverInPlaces(drawnOver);
     EXPECT_NE(whole.frames[3], whole.frames[2]);  // the scene does change
+    EXPECT_NE(whole.frames[13], whole.frames[12]);
 }
 
 // The loading screen draws from a thread of its own while the main thread
