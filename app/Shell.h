@@ -22,6 +22,11 @@ struct ShellState {
     // Told world mode's or marathon's new phase whenever a frame step changed
     // it, or entered the mode (VSK_TRACE runs).
     std::function<void(std::int32_t phase)> phaseTrace;
+    // Told the play field's new state, and its pause switched on (1) or off
+    // (0), whenever a frame step of world mode, marathon or the attract demo
+    // changed them (VSK_TRACE runs).
+    std::function<void(std::int32_t playState)> playTrace;
+    std::function<void(std::int32_t paused)> pauseTrace;
     // Told the back buffer's size at the first frame step and whenever a step
     // changed it (VSK_TRACE runs).
     std::function<void(unsigned width, unsigned height)> backBufferTrace;

@@ -7,6 +7,7 @@
 #include "engine/input/FrameTimer.h"
 #include "engine/input/MouseState.h"
 #include "game/flow/Game.h"
+#include "game/play/PlayField.h"
 #include "platform/crt/Random.h"
 #include "platform/winmm/Time.h"
 
@@ -32,6 +33,36 @@ void TraceBackBuffer(ShellState& shell)
     shell.tracedWidth = desc.Width;
     shell.tracedHeight = desc.Height;
     shell.backBufferTrace(desc.Width, desc.Height);
+}
+
+// What the trace compares across a frame step.
+struct StepView {
+    std::int32_t state;
+    std::int32_t phase;
+    bool inMode;     // world mode or marathon
+    bool fieldRuns;  // those or the attract demo
+    std::int32_t playState;
+    std::int32_t paused;
+};
+
+StepView ViewOf(const ShellState& shell, const Game& game)
+{
+    const bool inMode = game.state == WorldMode || game.state == Marathon;
+    const bool fieldRuns = inMode || game.state == DemoPlay;
+    const bool watched = shell.playTrace || shell.pauseTrace;
+    const PlayField* field = fieldRuns && watched ? PlayField::Instance() : nullptr;
+    return {game.state, game.modePhase, inMode, fieldRuns, field ? field->state : 0, field ? field->paused : 0};
+}
+
+void TraceStep(ShellState& shell, const StepView& before, const StepView& after)
+{
+    if (shell.stateTrace && after.state != before.state) shell.stateTrace(after.state);
+    if (shell.phaseTrace && after.inMode && (after.phase != before.phase || after.state != before.state)) {
+        shell.phaseTrace(after.phase);
+    }
+    if (!before.fieldRuns || !after.fieldRuns) return;
+    if (shell.playTrace && after.playState != before.playState) shell.playTrace(after.playState);
+    if (shell.pauseTrace && after.paused != before.paused) shell.pauseTrace(after.paused);
 }
 
 }  // namespace
@@ -84,14 +115,9 @@ LoopAction RunMessageLoopOnce(int* exitCode)
     // window it keeps stepping, paused.
     if (!shell.shutDown && (shell.active != 0 || shell.startedWindowed != 0)) {
         Game* game = Game::Instance();
-        const std::int32_t before = game->state;
-        const std::int32_t phaseBefore = game->modePhase;
+        const StepView before = ViewOf(shell, *game);
         if (game->Step() == 0) PostMessageA(shell.mainWindow, WM_DESTROY, 0, 0);
-        if (shell.stateTrace && game->state != before) shell.stateTrace(game->state);
-        if (shell.phaseTrace && (game->state == WorldMode || game->state == Marathon) &&
-            (game->modePhase != phaseBefore || game->state != before)) {
-            shell.phaseTrace(game->modePhase);
-        }
+        TraceStep(shell, before, ViewOf(shell, *game));
         TraceBackBuffer(shell);
         return LoopAction::Stepped;
     }

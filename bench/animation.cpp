@@ -14,6 +14,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
+#include "platform/d3d8/D3D8Testing.h"
 #include "tools/writers/AnimationWriter.h"
 #include "tools/writers/ImageWriter.h"
 #include "tools/writers/SampleData.h"
@@ -30,7 +31,7 @@ bool EndsWith(const std::string& s, const std::string& end)
 }
 
 // 27 pictures of 96 x 96 on a 9 x 3 grid, each turned, scaled and faded a
-// little; the frame the draws below show.
+// little; each frame one pixel and one degree on from the one before.
 AnimationBuilder TwentySevenLayers(int frames)
 {
     AnimationBuilder animation;
@@ -83,6 +84,13 @@ Graphics* Start(benchmark::State& state)
     return graphics;
 }
 
+// GL draw calls per frame since `before`: the frames are drawn, not repeated.
+void ReportGlDraws(benchmark::State& state, std::uint64_t before)
+{
+    const auto n = static_cast<double>(state.iterations());
+    if (n > 0) state.counters["gl_draws"] = static_cast<double>(platform_testing::GlDrawCallCount() - before) / n;
+}
+
 void LoadLargestSampleAnimation(benchmark::State& state)
 {
     if (Start(state) == nullptr) return;
@@ -107,18 +115,24 @@ void DrawFrameOf27Layers(benchmark::State& state)
 {
     Graphics* graphics = Start(state);
     if (graphics == nullptr) return;
-    const Bytes bytes = TwentySevenLayers(1).Bytes();
+    const Bytes bytes = TwentySevenLayers(2).Bytes();
     LayeredAnimation animation;
     animation.LoadFromMemory(bytes.data(), bytes.size());
+    const std::uint64_t drawsBefore = platform_testing::GlDrawCallCount();
     const bench_support::LoopCost cost;
+    std::int32_t shown = 0;
     for (auto _ : state) {
+        // Two frames in turn: a frame repeating the one shown would be
+        // presented without being drawn again.
         graphics->Clear(1);
         g_device->BeginScene();
-        animation.DrawCurrent(1.0f, nullptr);
+        animation.DrawFrame(shown, 1.0f, nullptr);
         g_device->EndScene();
         graphics->Present();
+        shown = 1 - shown;
     }
     cost.Report(state, "process_");
+    ReportGlDraws(state, drawsBefore);
 }
 BENCHMARK(DrawFrameOf27Layers)->Unit(benchmark::kMillisecond);
 
@@ -128,7 +142,7 @@ void Draw27ImagesStraight(benchmark::State& state)
 {
     Graphics* graphics = Start(state);
     if (graphics == nullptr) return;
-    const Bytes bytes = TwentySevenLayers(1).Bytes();
+    const Bytes bytes = TwentySevenLayers(2).Bytes();
     LayeredAnimation owner;  // holds the textures
     owner.LoadFromMemory(bytes.data(), bytes.size());
     struct Draw {
@@ -136,28 +150,34 @@ void Draw27ImagesStraight(benchmark::State& state)
         RectF destination;
         AnimationLayer layer;
     };
-    std::vector<Draw> draws;
-    for (const AnimationLayer& layer : owner.frames[0].layers) {
-        const std::string image = "layer" + std::to_string(layer.resource) + ".png";
-        const RectF destination{352.0f + layer.x, 252.0f + layer.y, 448.0f + layer.x, 348.0f + layer.y};
-        draws.push_back({image, destination, layer});
+    std::vector<Draw> draws[2];
+    for (int f = 0; f < 2; ++f) {
+        for (const AnimationLayer& layer : owner.frames[f].layers) {
+            const std::string image = "layer" + std::to_string(layer.resource) + ".png";
+            const RectF destination{352.0f + layer.x, 252.0f + layer.y, 448.0f + layer.x, 348.0f + layer.y};
+            draws[f].push_back({image, destination, layer});
+        }
     }
     const RectF source{0.0f, 0.0f, 96.0f, 96.0f};
     TextureManager* cache = TextureManager::Instance();
     SpriteRenderer& sprites = graphics->sprites;
+    const std::uint64_t drawsBefore = platform_testing::GlDrawCallCount();
     const bench_support::LoopCost cost;
+    int shown = 0;
     for (auto _ : state) {
         graphics->Clear(1);
         g_device->BeginScene();
-        for (const Draw& d : draws) {
+        for (const Draw& d : draws[shown]) {
             sprites.DrawImagePercent(cache->Get(d.image.c_str()), &source, &d.destination,
                                      static_cast<std::int32_t>(d.layer.alpha), d.layer.angle, d.layer.scaleX,
                                      d.layer.scaleY);
         }
         g_device->EndScene();
         graphics->Present();
+        shown = 1 - shown;
     }
     cost.Report(state, "process_");
+    ReportGlDraws(state, drawsBefore);
 }
 BENCHMARK(Draw27ImagesStraight)->Unit(benchmark::kMillisecond);
 

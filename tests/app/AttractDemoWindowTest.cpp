@@ -149,11 +149,13 @@ TEST(AttractDemoWindow, TheCommittedReplayShowsTheStageTheBallAndTheHud)
     fs::copy_file(SourceFile("tests/game/fixtures/replay_world1_1.rep"), session.Folder().Path() / "dat" / "world1_1.rep");
 
     ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(session.WaitForState(DemoPlay, std::chrono::seconds(40))) << session.Game().Stderr();
+    ASSERT_TRUE(session.WaitForState(DemoPlay, std::chrono::seconds(90))) << session.Game().Stderr();
     PlayScreenSeen seen;
     ScreenCapture shown;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end) {
+    const std::string demoOver = StateTraceLine(DemoFadeOut);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < end && session.Game().Running() &&
+           session.Game().Stderr().find(demoOver) == std::string::npos) {
         shown = session.Capture();
         if (shown.width < 800 || shown.height < 600) continue;
         seen = Inspect(shown);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/files/PackedFile.h"
@@ -30,6 +29,10 @@ std::vector<std::string> ShutdownSteps(const std::string& log)
     return steps;
 }
 
+// The trace names the back buffer's size at the first frame step, once
+// start-up is done.
+constexpr const char* FIRST_STEP = "back buffer: ";
+
 // The game runs its credit logo and title headless; a window close ends it in
 // order, once, with exit code 0.
 TEST(EndToEnd, CloseShutsDownInOrder)
@@ -37,7 +40,7 @@ TEST(EndToEnd, CloseShutsDownInOrder)
     TempFolder work;
     GameProcess game(VSK_GAME_EXE, work.Path().string(), {{"VSK_TRACE", "1"}});
     ASSERT_TRUE(game.Started());
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(game.WaitForStderr(FIRST_STEP, std::chrono::seconds(90))) << game.Stderr();
     game.RequestClose();
     const int exitCode = game.Wait(std::chrono::seconds(20));
     EXPECT_EQ(exitCode, 0) << game.Stderr();
@@ -59,9 +62,9 @@ TEST(EndToEnd, DamagedSaveIsKeptAsOldAndReplaced)
         std::ofstream out(work.Path() / "vsk1000.dat", std::ios::binary);
         out << damaged;
     }
-    GameProcess game(exe.string(), work.Path().string());
+    GameProcess game(exe.string(), work.Path().string(), {{"VSK_TRACE", "1"}});
     ASSERT_TRUE(game.Started());
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(game.WaitForStderr(FIRST_STEP, std::chrono::seconds(90))) << game.Stderr();
     game.RequestClose();
     EXPECT_EQ(game.Wait(std::chrono::seconds(20)), 0) << game.Stderr();
     EXPECT_NE(game.Stderr().find("[VSK-ERROR] データファイルが破損している可能性があります。"), std::string::npos)

@@ -10,14 +10,16 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <thread>
 #include <string>
 
 #include "engine/files/PackedFile.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/SaveData.h"
+#include "game/play/PlayState.h"
+#include "tests/support/SampleScreens.h"
 #include "tests/support/XGameSession.h"
 
 namespace {
@@ -25,7 +27,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Follows the game's trace from where it last looked.
+// Follows the game's trace from where it last looked, and plays by it: every
+// input that moves the game on is repeated until the trace or the picture
+// shows that the game took it, so a busy machine that drops a tap or runs
+// late only makes the test slower.
 class Player {
 public:
     explicit Player(XGameSession& session) : session_(session) {}
@@ -33,51 +38,74 @@ public:
     // Waits for the next trace line `line` after those already seen.
     bool Await(const std::string& line, std::chrono::milliseconds timeout)
     {
-        const std::size_t at = session_.Game().WaitForStderrFrom(line, seen_, timeout);
-        if (at == std::string::npos) return false;
-        seen_ = at;
-        return true;
+        return Follow(session_.Game().WaitForStderrFrom(line, seen_, timeout));
     }
     bool AwaitPhase(int phase, std::chrono::milliseconds timeout)
     {
-        return Await("phase: " + std::to_string(phase) + "\n", timeout);
+        return Await(PhaseLine(phase), timeout);
     }
-    // Taps the key, waiting a little after each tap, until the phase comes.
-    bool TapUntilPhase(XScreen::KeySym key, int phase, int taps = 80)
+    // Taps the key until the line comes.
+    bool TapUntil(XScreen::KeySym key, const std::string& line, std::chrono::milliseconds timeout = 120s,
+                  std::chrono::milliseconds each = 400ms)
     {
-        for (int k = 0; k < taps; ++k) {
-            session_.Screen().TapKey(key);
-            if (AwaitPhase(phase, 400ms)) return true;
+        return Follow(session_.RepeatUntilTraced([&] { session_.Screen().TapKey(key); }, line, seen_, timeout,
+                                                 each));
+    }
+    bool TapUntilPhase(XScreen::KeySym key, int phase, std::chrono::milliseconds timeout = 120s)
+    {
+        return TapUntil(key, PhaseLine(phase), timeout);
+    }
+    bool ClickUntilPhase(int phase)
+    {
+        return Follow(session_.RepeatUntilTraced([&] { session_.Screen().ClickButton(1); }, PhaseLine(phase),
+                                                 seen_, 60s));
+    }
+    // Taps the key until the picture shows its effect.
+    bool TapUntilShown(XScreen::KeySym key, const std::function<bool(const ScreenCapture&)>& shows)
+    {
+        return session_.RepeatUntilShown([&] { session_.Screen().TapKey(key); }, shows);
+    }
+    // Moves the mouse right a little at a time until the picture shows the
+    // effect: a menu steps once the motion since its last step passes 60
+    // counts, so however late the game reads it no step is lost or doubled.
+    bool MoveRightUntilShown(const std::function<bool(const ScreenCapture&)>& shows)
+    {
+        return session_.RepeatUntilShown([&] { session_.Screen().MoveMouseBy(10, 0); }, shows, 200ms, 40);
+    }
+    // Pauses the stage: taps the pause key (which switches the pause) until
+    // the trace's last word on the pause is that it is on.
+    bool Pause()
+    {
+        for (int tap = 0; tap < 5 && !PausedLast(); ++tap) {
+            session_.Screen().TapKey(XK_p);
+            Await("pause: ", 10s);
         }
-        return false;
+        return PausedLast();
     }
-    // A tap held long enough that a tick sees it down even when the game
-    // runs late on a busy machine (a press and its release read in one poll
-    // would be lost).
-    void Tap(XScreen::KeySym key)
-    {
-        session_.Screen().TapKey(key, 300ms);
-        std::this_thread::sleep_for(100ms);
-    }
-    void Click()
-    {
-        session_.Screen().ClickButton(1, 300ms);
-        std::this_thread::sleep_for(100ms);
-    }
-    // Right, decide (a one-character name: code 1, "!"), then left twice
+    // A one-character name: right to code 1 ("!"), decide, then left twice
     // round to the end button, chosen with the mouse's left button.
     bool EnterName(int enteredPhase)
     {
-        Tap(XK_Right);
-        Tap(XK_Down);
-        Tap(XK_Left);
-        Tap(XK_Left);
-        Click();
-        return AwaitPhase(enteredPhase, 5s);
+        return TapUntilShown(XK_Right, [](const ScreenCapture& shown) { return ShowsNameGlyph(shown, 0); }) &&
+               TapUntilShown(XK_Down, [](const ScreenCapture& shown) { return ShowsNameGlyph(shown, 1); }) &&
+               TapUntilShown(XK_Left, [](const ScreenCapture& shown) { return !ShowsNameGlyph(shown, 1); }) &&
+               TapUntilShown(XK_Left, ShowsNameCursorOnEnd) && ClickUntilPhase(enteredPhase);
     }
     const std::string& Trace() const { return session_.Game().Stderr(); }
 
 private:
+    static std::string PhaseLine(int phase) { return "phase: " + std::to_string(phase) + "\n"; }
+    bool Follow(std::size_t at)
+    {
+        if (at == std::string::npos) return false;
+        seen_ = at;
+        return true;
+    }
+    bool PausedLast() const
+    {
+        const std::size_t at = Trace().rfind("pause: ");
+        return at != std::string::npos && Trace().compare(at, 9, "pause: 1\n") == 0;
+    }
     XGameSession& session_;
     std::size_t seen_ = 0;
 };
@@ -106,33 +134,34 @@ TEST(PlayThrough, WorldModeFromTheTitleToWorldOnesRecordsAndItsReplayAsTheDemo)
     ASSERT_TRUE(session.CopyGame(VSK_GAME_EXE, VSK_SAMPLE_DATA));
     ASSERT_TRUE(session.Start());
     Player player(session);
-    ASSERT_TRUE(player.Await(StateTraceLine(TitleMenu), 30s)) << player.Trace();
+    ASSERT_TRUE(player.Await(StateTraceLine(TitleMenu), 90s)) << player.Trace();
 
     // World mode, the title's first item; a fresh save starts the tutorial.
-    session.Screen().TapKey(XK_Down);
-    ASSERT_TRUE(player.Await(StateTraceLine(WorldMode), 5s)) << player.Trace();
-    ASSERT_TRUE(player.AwaitPhase(2, 20s)) << player.Trace();
+    ASSERT_TRUE(player.TapUntil(XK_Down, StateTraceLine(MenuDecided))) << player.Trace();
+    ASSERT_TRUE(player.Await(StateTraceLine(WorldMode), 30s)) << player.Trace();
+    ASSERT_TRUE(player.AwaitPhase(2, 60s)) << player.Trace();
     for (int stage = 0; stage < 4; ++stage) {
         SCOPED_TRACE(stage);
         if (stage > 0) {
-            ASSERT_TRUE(player.AwaitPhase(2, 10s)) << player.Trace();
+            ASSERT_TRUE(player.AwaitPhase(2, 60s)) << player.Trace();
         }
+        // A page turns once its text is typed out.
         ASSERT_TRUE(player.TapUntilPhase(XK_Down, 3)) << player.Trace();
         ASSERT_TRUE(player.TapUntilPhase(XK_Down, 4)) << player.Trace();
         // The ball falls to the gate by itself; Down accelerates it, and its
         // release acknowledges the clear.
         ASSERT_TRUE(player.TapUntilPhase(XK_Down, stage < 3 ? 1 : 5)) << player.Trace();
     }
-    ASSERT_TRUE(player.AwaitPhase(6, 10s)) << player.Trace();
+    ASSERT_TRUE(player.AwaitPhase(6, 60s)) << player.Trace();
 
     // One step forward from the tutorial in the centre is world 1; the mouse
     // moves the cursor and its left button chooses.
-    std::this_thread::sleep_for(300ms);
-    for (int k = 0; k < 8; ++k) session.Screen().MoveMouseBy(10, 0);
-    std::this_thread::sleep_for(300ms);
-    player.Click();
+    ASSERT_TRUE(player.MoveRightUntilShown([](const ScreenCapture& shown) { return ShowsWorldSelectCursor(shown, 0); }))
+        << "the cursor did not reach world 1\n"
+        << player.Trace();
+    ASSERT_TRUE(player.ClickUntilPhase(8)) << player.Trace();
     const auto chosen = Clock::now();
-    ASSERT_TRUE(player.AwaitPhase(10, 10s)) << player.Trace();
+    ASSERT_TRUE(player.AwaitPhase(10, 60s)) << player.Trace();
     const auto loaded = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - chosen);
     std::printf("from choosing world 1 to its first playable tick: %lld ms\n", static_cast<long long>(loaded.count()));
     RecordProperty("world_start_ms", static_cast<int>(loaded.count()));
@@ -141,11 +170,11 @@ TEST(PlayThrough, WorldModeFromTheTitleToWorldOnesRecordsAndItsReplayAsTheDemo)
         SCOPED_TRACE(stage);
         ASSERT_TRUE(player.TapUntilPhase(XK_Down, stage < 3 ? 9 : 16)) << player.Trace();
         if (stage < 3) {
-            ASSERT_TRUE(player.AwaitPhase(10, 10s)) << player.Trace();
+            ASSERT_TRUE(player.AwaitPhase(10, 60s)) << player.Trace();
         }
     }
     ASSERT_TRUE(player.EnterName(17)) << player.Trace();
-    ASSERT_TRUE(player.AwaitPhase(6, 10s)) << player.Trace();
+    ASSERT_TRUE(player.AwaitPhase(6, 60s)) << player.Trace();
     CloseGame(session);
 
     const std::filesystem::path folder = session.Folder().Path();
@@ -165,15 +194,17 @@ TEST(PlayThrough, WorldModeFromTheTitleToWorldOnesRecordsAndItsReplayAsTheDemo)
     }
     EXPECT_EQ(save.progress & PROGRESS_WORLD_MODE_ENTERED, PROGRESS_WORLD_MODE_ENTERED);
 
-    // Left idle, the title plays one of those replays, to its own end.
+    // Left idle, the title plays one of those replays, to its own end: the
+    // stage's clear comes before the demo fades out.
     ASSERT_TRUE(session.Start());
     Player idle(session);
-    ASSERT_TRUE(idle.Await(StateTraceLine(TitleMenu), 30s)) << idle.Trace();
-    ASSERT_TRUE(idle.Await(StateTraceLine(DemoPlay), 15s)) << idle.Trace();
-    const auto demo = Clock::now();
-    EXPECT_GT(session.WaitForPicture(10000, 5s).NonBlack(), 10000) << "the demo shows the stage";
-    ASSERT_TRUE(idle.Await(StateTraceLine(DemoFadeOut), 25s)) << idle.Trace();
-    EXPECT_LT(Clock::now() - demo, 20s) << "the demo ran into its time limit instead of its end";
+    ASSERT_TRUE(idle.Await(StateTraceLine(TitleMenu), 90s)) << idle.Trace();
+    ASSERT_TRUE(idle.Await(StateTraceLine(DemoPlay), 60s)) << idle.Trace();
+    EXPECT_GT(session.WaitForPicture(10000, 30s).NonBlack(), 10000) << "the demo shows the stage";
+    ASSERT_TRUE(idle.Await("play: " + std::to_string(PLAY_STAGE_CLEAR) + "\n", 90s))
+        << "the demo ran into its time limit instead of its end\n"
+        << idle.Trace();
+    ASSERT_TRUE(idle.Await(StateTraceLine(DemoFadeOut), 90s)) << idle.Trace();
     CloseGame(session);
 }
 
@@ -193,39 +224,34 @@ TEST(PlayThrough, MarathonToItsFirstGameOverTakesARankingPlace)
               1);
     ASSERT_TRUE(session.Start());
     Player player(session);
-    ASSERT_TRUE(player.Await(StateTraceLine(TitleMenu), 30s)) << player.Trace();
+    ASSERT_TRUE(player.Await(StateTraceLine(TitleMenu), 90s)) << player.Trace();
 
-    player.Tap(XK_Right);
-    session.Screen().TapKey(XK_Down);
-    ASSERT_TRUE(player.Await(StateTraceLine(Marathon), 5s)) << player.Trace();
-    // Paused once the ball plays (from the ready-go's frame 91, 3.1 s in) and
-    // before it reaches the gate, then given up; when a busy machine lets the
-    // stage clear first, the next one is given up.
-    bool lost = false;
-    for (int stage = 0; stage < 4 && !lost; ++stage) {
-        ASSERT_TRUE(player.AwaitPhase(2, 20s)) << player.Trace();
-        std::this_thread::sleep_for(3800ms);
-        player.Tap(XK_p);
-        player.Tap(XK_g);
-        lost = player.TapUntilPhase(XK_Down, 3, 30);
-    }
-    ASSERT_TRUE(lost) << player.Trace();
+    ASSERT_TRUE(player.TapUntilShown(XK_Right, [](const ScreenCapture& shown) { return ShowsTitleFocus(shown, 1); }))
+        << "the title's cursor did not reach marathon";
+    ASSERT_TRUE(player.TapUntil(XK_Down, StateTraceLine(MenuDecided))) << player.Trace();
+    ASSERT_TRUE(player.Await(StateTraceLine(Marathon), 30s)) << player.Trace();
+    // Paused while the ready-go plays, before the ball may move, and given
+    // up (which ends the pause): the stage times out into the game over.
+    ASSERT_TRUE(player.AwaitPhase(2, 60s)) << player.Trace();
+    ASSERT_TRUE(player.Pause()) << player.Trace();
+    ASSERT_TRUE(player.TapUntil(XK_g, "pause: 0\n", 60s, 3s)) << player.Trace();
+    ASSERT_TRUE(player.Await("play: " + std::to_string(PLAY_GAME_OVER) + "\n", 60s)) << player.Trace();
+    ASSERT_TRUE(player.TapUntilPhase(XK_Down, 3)) << player.Trace();
     ASSERT_TRUE(player.EnterName(4)) << player.Trace();
-    ASSERT_TRUE(player.Await(StateTraceLine(TitleFadeIn), 5s)) << player.Trace();
+    ASSERT_TRUE(player.Await(StateTraceLine(TitleFadeIn), 30s)) << player.Trace();
     CloseGame(session);
 
     SaveData save{};
     ASSERT_TRUE(ReadSave(session.Folder().Path(), &save));
     const ScoreEntry& first = save.ranking[0];
     EXPECT_EQ(first.a, 1u);
-    EXPECT_GE(first.b, 1u);
-    EXPECT_LE(first.b, 4u);
+    EXPECT_EQ(first.b, 1u);
     EXPECT_GT(first.time, 0u);
     EXPECT_LT(first.time, NO_RECORD_TIME);
     EXPECT_EQ(first.name[0], 1u);
     EXPECT_EQ(first.name[1], 0u);
     EXPECT_EQ(save.ranking[1].time, NO_RECORD_TIME);
-    EXPECT_EQ(save.stageFlags[0][first.b - 1], 0u) << "the lost stage";
+    EXPECT_EQ(save.stageFlags[0][0], 0u) << "the lost stage";
     EXPECT_FALSE(std::filesystem::exists(session.Folder().Path() / "dat"));
 }
 

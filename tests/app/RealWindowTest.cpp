@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "game/flow/Game.h"
+#include "tests/support/SampleScreens.h"
 #include "tests/support/XGameSession.h"
 
 namespace {
@@ -26,20 +28,28 @@ void QuitFromTheTitle(Input input)
     ASSERT_TRUE(session.Screen().WindowSize(session.Window(), &width, &height));
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
-    ASSERT_TRUE(session.WaitForState(TitleMenu, std::chrono::seconds(30))) << session.Game().Stderr();
+    ASSERT_TRUE(session.WaitForState(TitleMenu, std::chrono::seconds(90))) << session.Game().Stderr();
     const ScreenCapture shown = session.Capture();
     EXPECT_EQ(shown.width, 800);
     EXPECT_EQ(shown.height, 600);
 
+    // Each input is repeated until the game shows it took it.
+    const auto onQuit = [](const ScreenCapture& capture) { return ShowsTitleFocus(capture, 4); };
+    XScreen& screen = session.Screen();
+    std::function<void()> decide;
     if (input == Input::Keys) {
-        session.Screen().TapKey(XK_Left);
-        session.Screen().TapKey(XK_Down);  // decides on its release
+        ASSERT_TRUE(session.RepeatUntilShown([&screen] { screen.TapKey(XK_Left); }, onQuit));
+        decide = [&screen] { screen.TapKey(XK_Down); };  // decides on its release
     } else {
         // The menu steps once the mouse has gone 60 counts one way.
-        for (int k = 0; k < 8; ++k) session.Screen().MoveMouseBy(-10, 0);
-        session.Screen().ClickButton(1);
+        ASSERT_TRUE(session.RepeatUntilShown([&screen] { screen.MoveMouseBy(-10, 0); }, onQuit,
+                                             std::chrono::milliseconds(200), 40));
+        decide = [&screen] { screen.ClickButton(1); };
     }
-    EXPECT_EQ(session.Game().Wait(std::chrono::seconds(20)), 0) << session.Game().Stderr();
+    ASSERT_NE(session.RepeatUntilTraced(decide, StateTraceLine(MenuDecided), 0, std::chrono::seconds(60)),
+              std::string::npos)
+        << session.Game().Stderr();
+    EXPECT_EQ(session.Game().Wait(std::chrono::seconds(60)), 0) << session.Game().Stderr();
     EXPECT_NE(session.Game().Stderr().find(StateTraceLine(Quit)), std::string::npos) << session.Game().Stderr();
     EXPECT_NE(session.Game().Stderr().find("shutdown: quit"), std::string::npos) << session.Game().Stderr();
 }

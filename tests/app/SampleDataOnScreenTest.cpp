@@ -47,7 +47,7 @@ TEST(SampleDataOnScreen, CreditLogoOpeningAndTitleShowTheirPictures)
     EXPECT_LT(Lit(logo), 0.5);
 
     // The opening fills the screen with its picture.
-    ASSERT_TRUE(session.WaitForState(TitleOpening, seconds(10))) << game.Stderr();
+    ASSERT_TRUE(session.WaitForState(TitleOpening, seconds(60))) << game.Stderr();
     ScreenCapture shownOpening;
     while (game.Running() && game.Stderr().find(title) == std::string::npos) {
         ScreenCapture shown = session.Capture();
@@ -60,8 +60,8 @@ TEST(SampleDataOnScreen, CreditLogoOpeningAndTitleShowTheirPictures)
     ASSERT_FALSE(shownOpening.Empty()) << "the opening showed no picture\n" << game.Stderr();
 
     // The title follows within a few seconds: its background, logos and menu.
-    ASSERT_TRUE(session.WaitForState(TitleMenu, seconds(10))) << game.Stderr();
-    const ScreenCapture shownTitle = session.WaitForPicture(800 * 600 * 9 / 10, seconds(2));
+    ASSERT_TRUE(session.WaitForState(TitleMenu, seconds(60))) << game.Stderr();
+    const ScreenCapture shownTitle = session.WaitForPicture(800 * 600 * 9 / 10, seconds(30));
     EXPECT_GT(Lit(shownTitle), 0.9);
     EXPECT_GT(shownTitle.Colours(), 50);
     EXPECT_NE(shownTitle.pixels, shownOpening.pixels);

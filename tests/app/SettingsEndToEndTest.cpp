@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "engine/files/PackedFile.h"
 #include "game/flow/Game.h"
@@ -16,38 +18,69 @@
 #include "game/flow/SaveData.h"
 #include "tests/fixtures/SoundFiles.h"
 #include "tests/support/MixCapture.h"
+#include "tests/support/SampleScreens.h"
 #include "tests/support/XGameSession.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-void Tap(XGameSession& session, XScreen::KeySym key)
+// Points of the settings screen that its cursor is centred on: items 2, 3
+// and 4, and the two options of items 3 and 4.
+struct Point {
+    int x, y;
+};
+constexpr Point ITEM_CURSOR[3] = {{72, 120}, {144, 216}, {176, 264}};
+constexpr Point RESOLUTION_OPTION[2] = {{328, 216}, {480, 216}};
+constexpr Point MUSIC_OPTION[2] = {{328, 264}, {480, 264}};
+
+// Taps the key until the picture shows its effect; the game may drop a tap
+// on a busy machine, and a cursor shows where the last one went.
+::testing::AssertionResult TapUntilShown(XGameSession& session, XScreen::KeySym key,
+                                         const std::function<bool(const ScreenCapture&)>& shows)
 {
-    session.Screen().TapKey(key);
-    std::this_thread::sleep_for(150ms);
+    if (session.RepeatUntilShown([&session, key] { session.Screen().TapKey(key); }, shows)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "a tap showed no effect\n" << session.Game().Stderr();
 }
 
-// From the title menu's first item to the settings screen, shown and
-// taking input.
+::testing::AssertionResult TapUntilCursorAt(XGameSession& session, XScreen::KeySym key, Point p)
+{
+    return TapUntilShown(session, key, SettingsCursorCameTo(p.x, p.y, session.Capture()));
+}
+
+// From the title menu's fourth item to the settings screen, shown and
+// taking input: its fade-in ends with the bar at the bottom at full colour.
 ::testing::AssertionResult OpenSettings(XGameSession& session)
 {
-    if (!session.WaitForState(TitleMenu, 60s)) return ::testing::AssertionFailure() << "no title menu";
-    for (int k = 0; k < 3; ++k) Tap(session, XK_Right);
-    Tap(session, XK_Down);  // the title decides on the release
-    if (!session.WaitForState(Settings, 20s)) return ::testing::AssertionFailure() << "no settings screen";
-    std::this_thread::sleep_for(1500ms);  // its fade-in
+    if (!session.WaitForState(TitleMenu, 90s)) return ::testing::AssertionFailure() << "no title menu";
+    for (int item = 1; item <= 3; ++item) {
+        const auto focus = [item](const ScreenCapture& shown) { return ShowsTitleFocus(shown, item); };
+        if (!TapUntilShown(session, XK_Right, focus)) return ::testing::AssertionFailure() << "no title item " << item;
+    }
+    // The title decides on the release.
+    if (session.RepeatUntilTraced([&session] { session.Screen().TapKey(XK_Down); }, StateTraceLine(MenuDecided), 0,
+                                  60s) == std::string::npos) {
+        return ::testing::AssertionFailure() << "the title did not decide";
+    }
+    if (!session.WaitForState(Settings, 60s)) return ::testing::AssertionFailure() << "no settings screen";
+    const auto shown = [](const ScreenCapture& capture) {
+        return PixelsOfSampleImage(capture, "tq2062.png", {40, 552, 80, 568}, 2) > 600;
+    };
+    if (!session.WaitUntilShown(shown, 60s)) return ::testing::AssertionFailure() << "the settings never showed";
     return ::testing::AssertionSuccess();
 }
 
 // Back to the title (cancel the option, then the screen) and an ordered close.
 int LeaveAndClose(XGameSession& session)
 {
-    Tap(session, XK_Up);
-    Tap(session, XK_Up);
-    if (!session.WaitForState(TitleFadeIn, 20s)) return -2;
+    if (session.RepeatUntilTraced([&session] { session.Screen().TapKey(XK_Up); }, StateTraceLine(TitleFadeIn),
+                                  session.Game().Stderr().size(), 60s) == std::string::npos) {
+        return -2;
+    }
     session.Game().RequestClose();
-    return session.Game().Wait(20s);
+    return session.Game().Wait(60s);
 }
 
 std::uint32_t SavedSettings(const std::filesystem::path& folder)
@@ -89,14 +122,25 @@ bool SamePicture(const ScreenCapture& a, const ScreenCapture& b, std::string* wh
     return true;
 }
 
-// Item 3 (low resolution), from the option shown to the other one.
-void ChangeResolution(XGameSession& session, XScreen::KeySym towards)
+// Item 3 (low resolution), from the option shown to the other one, until
+// the back buffer has the size chosen.
+::testing::AssertionResult ChangeResolution(XGameSession& session, bool toLow)
 {
-    Tap(session, XK_Right);
-    Tap(session, XK_Right);
-    Tap(session, XK_Down);  // edit: the cursor starts on the current setting
-    Tap(session, towards);
-    Tap(session, XK_Down);  // apply
+    const int from = toLow ? 0 : 1;
+    for (const auto& [key, p] : {std::pair{XK_Right, ITEM_CURSOR[0]}, std::pair{XK_Right, ITEM_CURSOR[1]},
+                                 // Editing starts on the current setting.
+                                 std::pair{XK_Down, RESOLUTION_OPTION[from]},
+                                 std::pair{toLow ? XK_Right : XK_Left, RESOLUTION_OPTION[1 - from]}}) {
+        const ::testing::AssertionResult moved = TapUntilCursorAt(session, key, p);
+        if (!moved) return moved;
+    }
+    const std::string size = toLow ? "back buffer: 400x300\n" : "back buffer: 800x600\n";
+    // Applying it again would change nothing; each try is given long enough.
+    if (session.RepeatUntilTraced([&session] { session.Screen().TapKey(XK_Down); }, size,
+                                  session.Game().Stderr().size(), 60s, 10s) == std::string::npos) {
+        return ::testing::AssertionFailure() << "no " << size << session.Game().Stderr();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 TEST(SettingsEndToEnd, LowResolutionAndBack)
@@ -108,15 +152,14 @@ TEST(SettingsEndToEnd, LowResolutionAndBack)
     ASSERT_TRUE(OpenSettings(session)) << session.Game().Stderr();
     ASSERT_TRUE(session.Game().WaitForStderr("back buffer: 800x600\n", 1s)) << session.Game().Stderr();
     const ScreenCapture normal = session.Capture();
+    std::string why;
+    const auto likeNormal = [&normal, &why](const ScreenCapture& shown) { return SamePicture(normal, shown, &why); };
 
-    ChangeResolution(session, XK_Right);
-    ASSERT_TRUE(session.Game().WaitForStderr("back buffer: 400x300\n", 10s)) << session.Game().Stderr();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ChangeResolution(session, true));
+    EXPECT_TRUE(session.WaitUntilShown(likeNormal, 30s)) << "low resolution: " << why;
     const ScreenCapture low = session.Capture();
     EXPECT_EQ(low.width, 800);
     EXPECT_EQ(low.height, 600);
-    std::string why;
-    EXPECT_TRUE(SamePicture(normal, low, &why)) << "low resolution: " << why;
     EXPECT_EQ(LeaveAndClose(session), 0) << session.Game().Stderr();
     EXPECT_EQ(SavedSettings(session.Folder().Path()), CONFIG_DEFAULT | CONFIG_LOW_RESOLUTION);
 
@@ -126,12 +169,22 @@ TEST(SettingsEndToEnd, LowResolutionAndBack)
     ASSERT_TRUE(OpenSettings(session)) << session.Game().Stderr();
     EXPECT_EQ(session.Game().Stderr().find("back buffer: 800x600"), std::string::npos) << session.Game().Stderr();
     ASSERT_TRUE(session.Game().WaitForStderr("back buffer: 400x300\n", 1s)) << session.Game().Stderr();
-    ChangeResolution(session, XK_Left);
-    ASSERT_TRUE(session.Game().WaitForStderr("back buffer: 800x600\n", 10s)) << session.Game().Stderr();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(SamePicture(normal, session.Capture(), &why)) << "back to the full resolution: " << why;
+    ASSERT_TRUE(ChangeResolution(session, false));
+    EXPECT_TRUE(session.WaitUntilShown(likeNormal, 30s)) << "back to the full resolution: " << why;
     EXPECT_EQ(LeaveAndClose(session), 0) << session.Game().Stderr();
     EXPECT_EQ(SavedSettings(session.Folder().Path()), CONFIG_DEFAULT);
+}
+
+// Waits until the disk audio driver has written `frames` stereo frames: how
+// many it had written when it did, or at the timeout.
+std::size_t WaitForDiskAudio(const std::filesystem::path& capture, std::size_t frames)
+{
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    for (;;) {
+        const std::size_t written = ReadDiskAudio(capture).size() / 2;
+        if (written >= frames || std::chrono::steady_clock::now() > end) return written;
+        std::this_thread::sleep_for(100ms);
+    }
 }
 
 // The loudest sample of the stereo frames [from, to).
@@ -153,23 +206,24 @@ TEST(SettingsEndToEnd, MusicOffFallsSilent)
                                {"SDL_DISKAUDIOFILE", capture.string()},
                                {"SDL_DISKAUDIODELAY", ""}}));  // real-time pacing
     ASSERT_TRUE(OpenSettings(session)) << session.Game().Stderr();
-    std::this_thread::sleep_for(2s);  // the screen's music plays
-    const std::size_t before = ReadDiskAudio(capture).size() / 2;
-    ASSERT_GT(before, RATE);
+    // The screen's music starts as it takes input; two seconds of it.
+    const std::size_t shown = ReadDiskAudio(capture).size() / 2;
+    const std::size_t before = WaitForDiskAudio(capture, shown + 2 * RATE);
+    ASSERT_GE(before, shown + 2 * RATE) << "the audio stopped";
     EXPECT_GT(Peak(ReadDiskAudio(capture), before - RATE / 2, before), 1000) << "the settings music is heard";
 
-    // Item 4, option 1: music off.
-    for (int k = 0; k < 3; ++k) Tap(session, XK_Right);
-    Tap(session, XK_Down);
-    Tap(session, XK_Right);
-    Tap(session, XK_Down);
+    // Item 4, option 1: music off, shown by the option's image.
+    for (const Point& p : ITEM_CURSOR) ASSERT_TRUE(TapUntilCursorAt(session, XK_Right, p));
+    ASSERT_TRUE(TapUntilCursorAt(session, XK_Down, MUSIC_OPTION[0]));
+    ASSERT_TRUE(TapUntilCursorAt(session, XK_Right, MUSIC_OPTION[1]));
+    ASSERT_TRUE(TapUntilShown(session, XK_Down, [](const ScreenCapture& screen) {
+        return PixelsOfSampleImage(screen, "tq2079.png", {489, 240, 617, 288}) > 2000;
+    }));
     const std::size_t decided = ReadDiskAudio(capture).size() / 2;
-    // What was queued plays out (about a second), then silence.
-    std::this_thread::sleep_for(4s);
-    const std::vector<std::int16_t> heard = ReadDiskAudio(capture);
-    const std::size_t end = heard.size() / 2;
-    ASSERT_GT(end, decided + 3 * RATE);
-    EXPECT_LT(Peak(heard, decided + 2 * RATE, end), 50) << "silent from two seconds after music off";
+    // What was queued plays out (up to two seconds), then silence.
+    const std::size_t end = WaitForDiskAudio(capture, decided + 4 * RATE);
+    ASSERT_GE(end, decided + 4 * RATE) << "the audio stopped";
+    EXPECT_LT(Peak(ReadDiskAudio(capture), decided + 2 * RATE, end), 50) << "silent from two seconds after music off";
     EXPECT_EQ(LeaveAndClose(session), 0) << session.Game().Stderr();
     EXPECT_EQ(SavedSettings(session.Folder().Path()), CONFIG_DEFAULT | CONFIG_MUSIC_OFF);
 }

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <thread>
 
+#include "game/flow/Game.h"
 #include "tests/fixtures/SoundFiles.h"
 #include "tests/support/GameProcess.h"
 #include "tests/support/MixCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/XGameSession.h"
 
 namespace {
 
@@ -38,13 +40,16 @@ TEST(TitleMusic, TheGamePlaysItThroughTheDiskDriver)
     }
     const std::filesystem::path capture = folder.Path() / "capture.raw";
     GameProcess game(VSK_GAME_EXE, folder.Path().string(),
-                     {{"SDL_AUDIODRIVER", "disk"},
+                     {{"VSK_TRACE", "1"},
+                      {"SDL_AUDIODRIVER", "disk"},
                       {"SDL_DISKAUDIOFILE", capture.string()},
                       {"SDL_DISKAUDIODELAY", ""}});  // real-time pacing
     ASSERT_TRUE(game.Started());
-    // The title starts its music within a second of audio; a loaded machine
-    // may take longer to get there, so wait until a second of it is captured.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The title menu starts its music; a loaded machine may take long to get
+    // there, so what counts is how much audio was written by then.
+    ASSERT_TRUE(game.WaitForStderr(StateTraceLine(TitleMenu), std::chrono::seconds(90))) << game.Stderr();
+    const std::size_t titleShown = ReadDiskAudio(capture).size() / 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline && game.Running()) {
         const std::vector<std::int16_t> sofar = ReadDiskAudio(capture);
         const std::size_t n = sofar.size() / 2;
@@ -55,14 +60,14 @@ TEST(TitleMusic, TheGamePlaysItThroughTheDiskDriver)
     ASSERT_TRUE(game.Running()) << "the game ended by itself\n" << game.Stderr();
     game.RequestClose();
     // It ends through its own shut-down.
-    EXPECT_EQ(game.Wait(std::chrono::seconds(10)), 0) << game.Stderr();
+    EXPECT_EQ(game.Wait(std::chrono::seconds(60)), 0) << game.Stderr();
 
     // 44.1 kHz, 16-bit, stereo, no header.
     const std::vector<std::int16_t> heard = ReadDiskAudio(capture);
     const std::size_t frames = heard.size() / 2;
     const std::size_t onset = fixtures::FirstLoudFrame(heard.data(), frames, 2, 1000);
     ASSERT_LT(onset, frames) << "the capture of " << frames << " frames is silent";
-    EXPECT_LT(onset, std::size_t(MIX_RATE) * 2) << "the music started late";
+    EXPECT_LT(onset, titleShown + std::size_t(MIX_RATE) * 2) << "the music started late";
     ASSERT_GE(frames - onset, std::size_t(MIX_RATE)) << "less than a second of music";
     const std::int16_t* second = heard.data() + onset * 2;
     EXPECT_NEAR(fixtures::ZeroCrossingFrequency(second, MIX_RATE, 2, 0, MIX_RATE), TITLE_FREQUENCY, 10.0);

@@ -35,6 +35,7 @@ inline std::vector<Case> EdgeCases()
     return {
         {"24 full-width characters", Times(A, 24), {"0-22", "0-0", ""}},
         {"an opening bracket as the 23rd", Times(A, 22) + OPENING + A, {"0-21", "0-1", ""}},
+        {"a full stop as the 23rd stays", Times(A, 22) + FULL_STOP + A, {"0-22", "0-0", ""}},
         {"a full stop hangs as the 24th", Times(A, 23) + FULL_STOP + A, {"0-23", "0-0", ""}},
         {"two backslashes break", A + BREAK + A, {"0-0", "0-0", ""}},
         // ソ, a backslash drawn as a half-width character, then あ from x 80.

@@ -1,5 +1,7 @@
 #include "tests/support/XGameSession.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -67,4 +69,60 @@ ScreenCapture XGameSession::WaitForPicture(int minimum, std::chrono::millisecond
         if (shown.NonBlack() >= minimum || std::chrono::steady_clock::now() > end) return shown;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+bool XGameSession::WaitUntilShown(const std::function<bool(const ScreenCapture&)>& shows,
+                                  std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const ScreenCapture shown = Capture();
+        if (!shown.Empty() && shows(shown)) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool XGameSession::RepeatUntilShown(const std::function<void()>& input,
+                                    const std::function<bool(const ScreenCapture&)>& shows,
+                                    std::chrono::milliseconds each, int times)
+{
+    for (int k = 0; k < times; ++k) {
+        input();
+        if (WaitUntilShown(shows, each)) return true;
+    }
+    return false;
+}
+
+std::size_t XGameSession::RepeatUntilTraced(const std::function<void()>& input, const std::string& text,
+                                            std::size_t from, std::chrono::milliseconds timeout,
+                                            std::chrono::milliseconds each)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end && game_->Running()) {
+        input();
+        const std::size_t at = game_->WaitForStderrFrom(text, from, each);
+        if (at != std::string::npos) return at;
+    }
+    return game_->WaitForStderrFrom(text, from, std::chrono::milliseconds(0));
+}
+
+int PixelsNear(const ScreenCapture& shown, Rgba colour, ScreenBox box, int tolerance)
+{
+    int count = 0;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, shown.height); ++y) {
+        for (int x = std::max(box.left, 0); x < std::min(box.right, shown.width); ++x) {
+            const std::uint32_t p = shown.At(x, y);
+            const bool near = std::abs(static_cast<int>(p >> 16 & 0xFF) - colour.r) <= tolerance &&
+                              std::abs(static_cast<int>(p >> 8 & 0xFF) - colour.g) <= tolerance &&
+                              std::abs(static_cast<int>(p & 0xFF) - colour.b) <= tolerance;
+            if (near) ++count;
+        }
+    }
+    return count;
+}
+
+int PixelsOfSampleImage(const ScreenCapture& shown, const std::string& image, ScreenBox box, int tolerance)
+{
+    return PixelsNear(shown, ColourOfName(image), box, tolerance);
 }

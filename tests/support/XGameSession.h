@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/XScreen.h"
 #include "tests/support/XvfbServer.h"
+#include "tools/writers/ImageWriter.h"
 
 class XGameSession {
 public:
@@ -54,6 +56,18 @@ public:
     // Captures until one shows at least minimum non-black pixels; the last
     // capture either way.
     ScreenCapture WaitForPicture(int minimum, std::chrono::milliseconds timeout);
+    // Captures until `shows` holds of one; whether it did before the timeout.
+    bool WaitUntilShown(const std::function<bool(const ScreenCapture&)>& shows, std::chrono::milliseconds timeout);
+
+    // Input that a busy machine may drop (a tap read down and up in one
+    // poll) is repeated until the game shows that it took it: that only
+    // makes a test slower. Each time is given `each` to show; at most `times`.
+    bool RepeatUntilShown(const std::function<void()>& input, const std::function<bool(const ScreenCapture&)>& shows,
+                          std::chrono::milliseconds each = std::chrono::seconds(15), int times = 5);
+    // The same until the trace holds `text` at or after offset `from`: the
+    // offset just past it, or std::string::npos after the timeout.
+    std::size_t RepeatUntilTraced(const std::function<void()>& input, const std::string& text, std::size_t from,
+                                  std::chrono::milliseconds timeout, std::chrono::milliseconds each = std::chrono::seconds(1));
 
 private:
     XvfbServer server_;
@@ -66,3 +80,12 @@ private:
 
 // The text the game's trace writes when it enters `state`.
 std::string StateTraceLine(std::int32_t state);
+
+// A part of the window: left and top inside, right and bottom outside.
+struct ScreenBox {
+    int left, top, right, bottom;
+};
+// Pixels of the box within `tolerance` of the colour in every channel.
+int PixelsNear(const ScreenCapture& shown, Rgba colour, ScreenBox box, int tolerance = 6);
+// The same for the colour of the sample data's image of that name.
+int PixelsOfSampleImage(const ScreenCapture& shown, const std::string& image, ScreenBox box, int tolerance = 6);

@@ -182,6 +182,11 @@ ScreenCapture XScreen::CaptureRoot(int x, int y, int width, int height)
 void XScreen::PressKey(KeySym key)
 {
     if (!Ready()) return;
+    // SDL takes a release followed at once by a press of the same key for
+    // the keyboard's own repeat and drops the release, so a press comes a
+    // while after the last release, as a player's would.
+    const auto earliest = lastKeyRelease_ + std::chrono::milliseconds(100);
+    if (std::chrono::steady_clock::now() < earliest) std::this_thread::sleep_until(earliest);
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
     XSync(display_, False);
 }
@@ -191,6 +196,7 @@ void XScreen::ReleaseKey(KeySym key)
     if (!Ready()) return;
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), False, CurrentTime);
     XSync(display_, False);
+    lastKeyRelease_ = std::chrono::steady_clock::now();
 }
 
 void XScreen::TapKey(KeySym key, std::chrono::milliseconds hold)

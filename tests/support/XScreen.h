@@ -63,19 +63,20 @@ public:
     void ReleaseKey(KeySym key);
     // Press, hold, release: held over a few game ticks so that a tick's poll
     // sees it down, also when a slow frame delays the next poll.
-    void TapKey(KeySym key, std::chrono::milliseconds hold = std::chrono::milliseconds(200));
+    void TapKey(KeySym key, std::chrono::milliseconds hold = std::chrono::milliseconds(300));
     // Mouse movement by (dx, dy), as a mouse reports it; the game's mouse
     // device (SDL's relative mode) gets every step in full.
     void MoveMouseBy(int dx, int dy);
     // Buttons 1 left, 2 middle, 3 right; 4 and 5 are the wheel's up and down.
     void PressButton(int button);
     void ReleaseButton(int button);
-    void ClickButton(int button, std::chrono::milliseconds hold = std::chrono::milliseconds(200));
+    void ClickButton(int button, std::chrono::milliseconds hold = std::chrono::milliseconds(300));
 
 private:
     ScreenCapture CaptureRoot(int x, int y, int width, int height);
     _XDisplay* display_ = nullptr;
     bool hasXTest_ = false;
     std::chrono::steady_clock::time_point lastMotion_{};
+    std::chrono::steady_clock::time_point lastKeyRelease_{};
     std::string failure_;
 };

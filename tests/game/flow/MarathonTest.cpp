@@ -8,6 +8,7 @@
 #include "engine/animation/AnimationLibrary.h"
 #include "game/flow/GameConfig.h"
 #include "game/play/WorldMapFile.h"
+#include "tests/support/AnimationFiles.h"
 #include "tests/support/FakeAudioResources.h"
 #include "tests/support/ModePlay.h"
 #include "tests/support/StagePlay.h"
@@ -68,14 +69,19 @@ protected:
     const ScoreEntry& Ranking(int k) const { return play.game->saveData.ranking[k]; }
 
     FakeAudioResources sounds;
+    AnimationFiles files;
     ModePlay play;
 };
 
 TEST_F(MarathonFlow, TotalIncludesTheLostStageAndTheRunRanksAgainstAFreshTable)
 {
+    const char* const newRecord = "TQ_アナ_clear_newrecord.pg8";
+    files.Write(newRecord, 200);
     Game* game = play.game;
     EXPECT_EQ(play.field->bestTime, 1u);
-    ClearAndGoOn(1000);
+    ASSERT_EQ(play.ClearStage(1000), 1);
+    EXPECT_EQ(AnimationLibrary::Instance()->CurrentFrame(newRecord), 0) << "a marathon announces no record";
+    ASSERT_EQ(play.TickUntilPhase(STAGE, 5), 1);
     ClearAndGoOn(2000);
     play.field->luck = 0;
     play.field->timeLeft = 1;

@@ -112,9 +112,12 @@ TEST_F(StageDrawing, TheRadarInItsWindow)
     });
     D3DVIEWPORT8 viewport{};
     g_device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.X, before.X);
+    EXPECT_EQ(viewport.Y, before.Y);
     EXPECT_EQ(viewport.Width, before.Width);
     EXPECT_EQ(viewport.Height, before.Height);
-    EXPECT_EQ(viewport.X, 0u);
+    EXPECT_EQ(viewport.MinZ, before.MinZ);
+    EXPECT_EQ(viewport.MaxZ, before.MaxZ);
     EXPECT_PIXEL(255, 255, WHITE);       // drawn after the radar, outside its window
     EXPECT_PIXEL(130, 130, RED);         // texel 128..132 at 120 %
     EXPECT_PIXEL(156, 132, BLUE);        // texels 148..156: pixels 152..161
