@@ -1,6 +1,6 @@
 // The endings drawn for real: the first picture at half opacity, the second
 // from tick 75 with the frame deadline moved to now, and no medal when the
-// clear animation that carries its track is missing.
+// clear animation that carries its track is missing or has no frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -110,6 +110,17 @@ TEST_F(EndingDraw, PicturesByTickWithoutAMedal)
         ExpectColour(pixels[300 * 800 + 400], c.colour);
         EXPECT_EQ(pixels[450 * 800 + 620], pixels[300 * 800 + 400]) << "a medal without its track";
         EXPECT_EQ(game->nextFrameTime, c.deadlineMoved ? 5000u : 1000u);
+    }
+}
+
+// A clear animation that is there but holds no frames has no track either.
+TEST_F(EndingDraw, ClearAnimationWithoutFramesShowsNoMedal)
+{
+    files.Write("クリアー時演出.pg8", 0);
+    for (const std::uint32_t tick : {59u, 76u, 311u}) {
+        SCOPED_TRACE(tick);
+        const auto pixels = Draw(false, tick);
+        EXPECT_EQ(pixels[450 * 800 + 620], pixels[300 * 800 + 400]) << "a medal without its track";
     }
 }
 

@@ -248,6 +248,17 @@ TEST_F(SaveFile, SaveAndItsCopyFollowNoLinks)
     EXPECT_EQ(Game::Instance()->saveData.stageRecords[3].time, 4321u);
     Game::DestroyInstance();
 
+    // A folder named like a careless save's temporary file blocks nothing.
+    std::filesystem::remove(folder.Path() / "vsk1000.dat.tmp");
+    std::filesystem::create_directory(folder.Path() / "vsk1000.dat.tmp");
+    Game::Instance()->ResetSaveData();
+    Game::Instance()->saveData.stageRecords[3].time = 1234;
+    Game::Instance()->SaveToFile();
+    Game::DestroyInstance();
+    EXPECT_EQ(Game::Instance()->LoadFromFile(), 1);
+    EXPECT_EQ(Game::Instance()->saveData.stageRecords[3].time, 1234u);
+    Game::DestroyInstance();
+
     // A link named like the damaged save's copy is replaced, not written through.
     Bytes damaged = SaveBytes(0x11);
     PutU32(damaged, 0, 1);
