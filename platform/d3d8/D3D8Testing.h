@@ -76,6 +76,15 @@ void KeepBackBufferOffscreen(bool on);
 // to GL, also one that cannot change a pixel.
 void TakeNoShortcuts(bool on);
 
+// Every frame is drawn whole at its Present, also one that repeats the frame
+// the back buffer holds or differs from it in a few places only.
+void DrawWholeFrames(bool on);
+
+// The back-buffer pixels the last Present drew its frame over: all of them
+// for a frame drawn whole, those around its changes for one drawn over the
+// frame before, none for a repeat.
+std::uint64_t PixelsDrawnForLastFrame();
+
 // Whether the device's back buffer is the window's own framebuffer now.
 bool DrawsStraightIntoWindow(IDirect3DDevice8* device);
 

@@ -244,6 +244,18 @@ void TakeNoShortcuts(bool on)
     TheHooks().noShortcuts = on;
 }
 
+void DrawWholeFrames(bool on)
+{
+    Guard guard(Lock());
+    TheHooks().wholeFrames = on;
+}
+
+std::uint64_t PixelsDrawnForLastFrame()
+{
+    Guard guard(Lock());
+    return TheHooks().redrawnPixels;
+}
+
 bool DrawsStraightIntoWindow(IDirect3DDevice8* device)
 {
     Guard guard(Lock());

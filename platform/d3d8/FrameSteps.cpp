@@ -1,8 +1,5 @@
-// The steps of a frame as they are kept, and whether two frames are alike:
-// the same steps with the same state, vertices and texture contents draw the
-// same pixels.
-#include <cstring>
-
+// The steps of a frame as they are kept: the same steps with the same state,
+// vertices and texture contents draw the same pixels.
 #include "platform/d3d8/Internal.h"
 
 namespace d3d8_internal {
@@ -50,26 +47,6 @@ bool SameState(const DrawState& a, const DrawState& b)
            a.addressV == b.addressV && va.X == vb.X && va.Y == vb.Y && va.Width == vb.Width &&
            va.Height == vb.Height && va.MinZ == vb.MinZ && va.MaxZ == vb.MaxZ &&
            a.textureSerial == b.textureSerial && a.textureVersion == b.textureVersion;
-}
-
-bool SameSteps(const std::vector<FrameStep>& a, const std::vector<FrameStep>& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const FrameStep& x = a[i];
-        const FrameStep& y = b[i];
-        if (x.clear != y.clear) return false;
-        if (x.clear) {
-            if (x.colour != y.colour || x.area.left != y.area.left || x.area.top != y.area.top ||
-                x.area.right != y.area.right || x.area.bottom != y.area.bottom) {
-                return false;
-            }
-            continue;
-        }
-        if (!SameState(x.state, y.state) || x.vertices.size() != y.vertices.size()) return false;
-        if (std::memcmp(x.vertices.data(), y.vertices.data(), x.vertices.size() * sizeof(GlVertex)) != 0) return false;
-    }
-    return true;
 }
 
 bool KeptStepsUse(const DeviceCore& d, const TextureCore* texture)

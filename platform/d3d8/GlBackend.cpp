@@ -166,11 +166,24 @@ Shader ChooseShader(const DrawState& s, bool textured)
     return textured ? TEXTURED_SHADER : UNTEXTURED_SHADER;
 }
 
-// Scissor rectangles are given top row first; the window counts from its bottom.
-void Scissor(const SurfaceCore& target, LONG left, LONG top, LONG right, LONG bottom)
+// Scissor rectangles are given top row first; the window counts from its
+// bottom. A frame drawn again over the one shown stays inside its redraw area.
+void Scissor(const DeviceCore& d, const SurfaceCore& target, LONG left, LONG top, LONG right, LONG bottom)
 {
+    if (d.redrawLimited) {
+        left = std::max(left, d.redrawArea.left);
+        top = std::max(top, d.redrawArea.top);
+        right = std::max(left, std::min(right, d.redrawArea.right));
+        bottom = std::max(top, std::min(bottom, d.redrawArea.bottom));
+    }
     const LONG y = target.window ? static_cast<LONG>(target.height) - bottom : top;
     glScissor(left, y, right - left, bottom - top);
+}
+
+void ScissorToViewport(const DeviceCore& d, const D3DVIEWPORT8& vp)
+{
+    Scissor(d, *d.target->core, static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
+            static_cast<LONG>(vp.Y + vp.Height));
 }
 
 GLenum BlendFactor(DWORD d3d)
@@ -256,9 +269,7 @@ void ApplyState(DeviceCore& d, const DrawState& s)
     const SurfaceCore& target = *d.target->core;
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     glEnable(GL_SCISSOR_TEST);
-    const D3DVIEWPORT8& vp = s.viewport;
-    Scissor(target, static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
-            static_cast<LONG>(vp.Y + vp.Height));
+    ScissorToViewport(d, s.viewport);
     glDisable(GL_DEPTH_TEST);
     if (s.blend != 0) {
         glEnable(GL_BLEND);
@@ -314,6 +325,7 @@ void DrawBatch(DeviceCore& d, const DrawState& s, const std::vector<GlVertex>& v
         d.glStateDirty = true;
     }
     if (d.glStateDirty || !SameState(s, d.appliedState)) ApplyState(d, s);
+    if (d.redrawLimited) ScissorToViewport(d, s.viewport);
     UploadVertices(vertices);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     TargetChanged(d);
@@ -329,7 +341,7 @@ void ClearNow(DeviceCore& d, const RECT& area, D3DCOLOR colour)
 {
     BindTarget(d);
     glEnable(GL_SCISSOR_TEST);
-    Scissor(*d.target->core, area.left, area.top, area.right, area.bottom);
+    Scissor(d, *d.target->core, area.left, area.top, area.right, area.bottom);
     glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                  static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 24) & 0xFF) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -345,18 +357,37 @@ void DropKeptTextures(std::vector<FrameStep>& steps)
     }
 }
 
+void DrawStep(DeviceCore& d, const FrameStep& step)
+{
+    if (step.clear) {
+        ClearNow(d, step.area, step.colour);
+    } else {
+        DrawBatch(d, step.state, step.vertices);
+    }
+}
+
 // Kept steps belong to the back buffer, whatever the target is by now.
-void DrawSteps(DeviceCore& d, const std::vector<FrameStep>& steps)
+// With areas (none overlapping another), only their pixels are drawn: each
+// step in each area it reaches, so every pixel still sees the steps in order.
+void DrawSteps(DeviceCore& d, const std::vector<FrameStep>& steps, const std::vector<RECT>* areas = nullptr)
 {
     IDirect3DSurface8* target = d.target;
     d.target = d.backBuffer;
     d.glStateDirty = true;
-    for (const FrameStep& step : steps) {
-        if (step.clear) {
-            ClearNow(d, step.area, step.colour);
-        } else {
-            DrawBatch(d, step.state, step.vertices);
+    if (areas == nullptr) {
+        for (const FrameStep& step : steps) DrawStep(d, step);
+    } else {
+        const SurfaceCore& back = *d.backBuffer->core;
+        d.redrawLimited = true;
+        for (const FrameStep& step : steps) {
+            const RECT reach = StepReach(step, back.width, back.height);
+            for (const RECT& area : *areas) {
+                if (!Overlap(reach, area)) continue;
+                d.redrawArea = area;
+                DrawStep(d, step);
+            }
         }
+        d.redrawLimited = false;
     }
     d.target = target;
     d.glStateDirty = true;
@@ -718,21 +749,30 @@ void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, 
 void FinishFrame(DeviceCore& d)
 {
     CloseBatch(d);
+    Hooks& hooks = TheHooks();
+    const SurfaceCore& back = *d.backBuffer->core;
+    const std::uint64_t whole = std::uint64_t{back.width} * back.height;
     if (!d.keeping) {
         d.shown.clear();
         d.shownIntact = false;
+        hooks.redrawnPixels = whole;
         return;
     }
     d.keeping = false;
-    const SurfaceCore& back = *d.backBuffer->core;
     const bool backBufferKept = !back.window || d.windowKeepsBackBuffer;
-    if (TheHooks().noShortcuts || !(d.shownIntact && backBufferKept && SameSteps(d.kept, d.shown))) {
+    if (hooks.noShortcuts || hooks.wholeFrames || !d.shownIntact || !backBufferKept) {
         DrawSteps(d, d.kept);
-        d.shown = std::move(d.kept);
-        DropKeptTextures(d.shown);
-        d.shownIntact = true;
+        hooks.redrawnPixels = whole;
+    } else {
+        // Over the frame shown, only where this one can differ from it.
+        const std::vector<RECT> damage = FindDamage(d.shown, d.kept, back.width, back.height);
+        if (!damage.empty()) DrawSteps(d, d.kept, &damage);
+        hooks.redrawnPixels = 0;
+        for (const RECT& r : damage) hooks.redrawnPixels += std::uint64_t(r.right - r.left) * (r.bottom - r.top);
     }
-    DropKeptTextures(d.kept);
+    d.shown = std::move(d.kept);
+    DropKeptTextures(d.shown);
+    d.shownIntact = true;
     d.kept.clear();
 }
 

@@ -42,6 +42,8 @@ struct Hooks {
     int texturesBeforeFailing = 0;
     bool keepBackBufferOffscreen = false;
     bool noShortcuts = false;
+    bool wholeFrames = false;
+    std::uint64_t redrawnPixels = 0;
     bool capturePresented = false;
     bool recordFrame = false;
     std::vector<GlVertex> recordedTriangles;
@@ -195,6 +197,9 @@ struct DeviceCore {
     std::vector<FrameStep> kept;
     std::vector<FrameStep> shown;  // the steps of the picture in the back buffer
     bool shownIntact = false;
+    // While a frame is drawn again over the one shown: only this rectangle.
+    bool redrawLimited = false;
+    RECT redrawArea{};
     bool windowKeepsBackBuffer = false;  // the window's back buffer survives a swap
 
     std::set<SurfaceCore*> surfaces;
@@ -247,7 +252,14 @@ void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangl
 void SetDefaultState(DeviceCore& d);
 DrawState CurrentDrawState(const DeviceCore& d);
 bool SameState(const DrawState& a, const DrawState& b);
-bool SameSteps(const std::vector<FrameStep>& a, const std::vector<FrameStep>& b);
+// Rectangles of a target of the given size, none overlapping another,
+// outside which a frame of `after` leaves every pixel as one of `before`
+// left it; none when no pixel can differ (FrameDamage.cpp).
+std::vector<RECT> FindDamage(const std::vector<FrameStep>& before, const std::vector<FrameStep>& after, UINT width,
+                             UINT height);
+// The pixels of a target of the given size a step can change (with a pixel to spare).
+RECT StepReach(const FrameStep& step, UINT width, UINT height);
+bool Overlap(const RECT& a, const RECT& b);
 void ForgetResource(DeviceCore* d, SurfaceCore* s);
 void ForgetResource(DeviceCore* d, TextureCore* t);
 void ForgetResource(DeviceCore* d, BufferCore* b);

@@ -8,23 +8,16 @@
 
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3dx/D3DX8.h"
+#include "tests/support/DrawingVertices.h"
 #include "tests/support/DrawingWindow.h"
 #include "tests/support/ImageBytes.h"
 
 namespace {
 
-struct Screen {
-    float x, y, z, rhw;
-    DWORD diffuse, specular;
-    float u, v;
-};
-struct World {
-    float x, y, z;
-    DWORD diffuse, specular;
-    float u, v;
-};
-constexpr DWORD SCREEN = 0x1C4;
-constexpr DWORD WORLD = 0x1C2;
+using Screen = ScreenVertex;
+using World = WorldVertex;
+constexpr DWORD SCREEN = SCREEN_VERTEX;
+constexpr DWORD WORLD = WORLD_VERTEX;
 constexpr std::uint32_t BLUE = 0xFF0000FF;
 constexpr std::uint32_t RED = 0xFFFF0000;
 
@@ -44,21 +37,7 @@ protected:
     }
 
     // The state the game draws its sprites with.
-    void SetSpriteState()
-    {
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ZENABLE, FALSE);
-        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_ANISOTROPIC);
-        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC);
-        device->SetVertexShader(SCREEN);
-    }
+    void SetSpriteState() { ::SetSpriteState(device, D3DTEXF_ANISOTROPIC); }
 
     IDirect3DTexture8* Texture(int w, int h, const std::vector<std::uint32_t>& pixels)
     {
@@ -525,8 +504,9 @@ TEST_F(SamePicture, TheShortcutsDrawWhatTheGeneralPathDraws)
 }
 
 // Frames that repeat the one shown are presented without being drawn
-// again; a change of a vertex, of a texture's texels or of the back buffer
-// itself draws the frame anew.
+// again; a change of a vertex or of a texture's texels draws again only the
+// draws that reach the changed pixels, one of the back buffer itself the
+// whole frame.
 TEST_F(Drawing, AnUnchangedFrameIsPresentedWithoutBeingDrawnAgain)
 {
     std::vector<std::uint32_t> texels(16 * 16, 0xFF40C080u);
@@ -557,8 +537,8 @@ TEST_F(Drawing, AnUnchangedFrameIsPresentedWithoutBeingDrawnAgain)
     EXPECT_EQ(again.glDraws, 0u);
     EXPECT_TRUE(again.frame == first.frame);
 
-    const Presented moved = present(11);  // one vertex moved
-    EXPECT_EQ(moved.glDraws, 2u);
+    const Presented moved = present(11);  // one vertex moved; the red quad is away from it
+    EXPECT_EQ(moved.glDraws, 1u);
     EXPECT_EQ(moved.frame[11 * 800 + 11], BLUE);
     EXPECT_EQ(moved.frame[11 * 800 + 12], 0xFF40C080u);
 
@@ -567,7 +547,7 @@ TEST_F(Drawing, AnUnchangedFrameIsPresentedWithoutBeingDrawnAgain)
     static_cast<std::uint32_t*>(locked.pBits)[0] = RED;
     picture->UnlockRect(0);
     const Presented retextured = present(11);
-    EXPECT_EQ(retextured.glDraws, 2u);
+    EXPECT_EQ(retextured.glDraws, 1u);
     EXPECT_EQ(retextured.frame[11 * 800 + 12], RED);
 
     const Presented read = present(11, true);  // a read of the back buffer draws what came before it

@@ -1,0 +1,23 @@
+// The two vertex layouts the game draws with, as the drawing tests submit them.
+#pragma once
+
+#include "platform/d3d8/D3D8.h"
+
+// Screen-space vertices (0x1C4): target pixels and a reciprocal w.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    DWORD diffuse, specular;
+    float u, v;
+};
+// World vertices (0x1C2), through the world, view and projection matrices.
+struct WorldVertex {
+    float x, y, z;
+    DWORD diffuse, specular;
+    float u, v;
+};
+constexpr DWORD SCREEN_VERTEX = 0x1C4;
+constexpr DWORD WORLD_VERTEX = 0x1C2;
+
+// The state the game draws its sprites with: blended by their alpha, texture
+// times diffuse in colour and alpha, no depth, no lighting, counter-clockwise culled.
+void SetSpriteState(IDirect3DDevice8* device, DWORD filter);
