@@ -1,6 +1,7 @@
 #include "bench/support/BenchDevice.h"
 
 #include "engine/graphics/Graphics.h"
+#include "platform/d3d8/D3D8Testing.h"
 #include "platform/win32/Win32.h"
 
 namespace bench_support {
@@ -21,6 +22,8 @@ Graphics* StartGraphics()
     RegisterClassA(&wc);
     HWND window = CreateWindowExA(0, wc.lpszClassName, "bench", WS_POPUPWINDOW, 0, 0, 800, 600, nullptr, nullptr,
                                   nullptr, nullptr);
+    // A frame costs what it costs, not the display's refresh.
+    platform_testing::PacePresents(false);
     Graphics* created = Graphics::Instance();
     if (window == nullptr || created->Create(window, 1) != 0) return nullptr;
     created->sprites.drawEnabled = 1;

@@ -12,6 +12,11 @@ namespace platform_testing {
 // Puts every hook below back to the platform's own behaviour.
 void ResetDrawingHooks();
 
+// Presents wait for the display's next refresh where the swap does not (on
+// unless turned off; not a hook ResetDrawingHooks puts back). Test programs
+// and benchmarks present as fast as they draw.
+void PacePresents(bool on);
+
 // The display modes the adapter lists (width, height), all in the desktop
 // format; empty restores 400x300, 512x384, 640x480 and 800x600.
 void SetAdapterModes(std::vector<std::pair<UINT, UINT>> modes);

@@ -19,6 +19,7 @@
 
 #include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3d8/Internal.h"
+#include "platform/d3d8/PresentPacing.h"
 #include "platform/win32/WindowInternal.h"
 
 namespace d3d8_internal {
@@ -796,6 +797,7 @@ void PresentBackBuffer(DeviceCore& d)
     if (!back.window) CopyBackBufferToWindow(back, windowWidth, windowHeight, d.parameters.Windowed == 0);
     CaptureWindow(windowWidth, windowHeight);
     SDL_GL_SwapWindow(d.sdl);
+    platform_internal::WaitForNextRefresh(d.sdl, d.lastPresent);
     d.glStateDirty = true;
     // The next frame is kept until it shows whether it repeats this one.
     d.keeping = !TheHooks().noShortcuts;
@@ -882,6 +884,7 @@ void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangl
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
     }
     SDL_GL_SwapWindow(d.sdl);
+    platform_internal::WaitForNextRefresh(d.sdl, d.lastPresent);
     d.glStateDirty = true;
 }
 

@@ -1,6 +1,7 @@
 // The drawing stand-in's own records, shared by its source files only.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -201,6 +202,7 @@ struct DeviceCore {
     bool redrawLimited = false;
     RECT redrawArea{};
     bool windowKeepsBackBuffer = false;  // the window's back buffer survives a swap
+    std::chrono::steady_clock::time_point lastPresent{};  // when the last swap returned
 
     std::set<SurfaceCore*> surfaces;
     std::set<TextureCore*> textureSet;

@@ -60,7 +60,7 @@ struct PlayScreenSeen {
     int panel = 0;          // the top panel's own colour
     int digits[3] = {};     // time left: pixels off the panel's colour at the hundreds, tens and ones
     int panelBeside = 0;    // ... and beside the digits, where none go
-    int ball = 0;
+    int ball = 0;           // its disc, 36 pixels across
     int walls = 0;
     int gaugeFill = 0;      // the fill, striped, inside the gauge's place
     int gaugeEmpty = 0;     // its unfilled part there
@@ -74,7 +74,7 @@ struct PlayScreenSeen {
     bool Whole() const
     {
         return panel > 10000 && digits[0] > 60 && digits[1] > 60 && digits[2] > 60 && panelBeside == 0 &&
-               ball > 1000 && walls > 5000 && gaugeFill > 20 && gaugeEmpty > 300 && gaugeOutside == 0 &&
+               ball > 600 && walls > 5000 && gaugeFill > 20 && gaugeEmpty > 300 && gaugeOutside == 0 &&
                gaugeFrame > 1500 && radarBackground > 15000 && radarOutside == 0 && radarWalls > 100 && ownMark > 20;
     }
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d8/D3D8Testing.h"
 #include "tests/support/CaseProcesses.h"
 
 // The leak checker's scan of dynamically loaded libraries' thread-local blocks
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     // Programs the tests start (the game, the sample data maker) skip the same leaks.
     setenv("LSAN_OPTIONS", "suppressions=" VSK_SOURCE_DIR "/tests/lsan.supp", 0);
     setenv("ASAN_OPTIONS", VSK_ASAN_OPTIONS, 0);
+    // Tests present as fast as they draw; the one that checks the pacing turns it on.
+    platform_testing::PacePresents(false);
     const std::vector<std::string> arguments(argv, argv + argc);
     ::testing::InitGoogleTest(&argc, argv);
     const int each = RunCasesInOwnProcesses(arguments);

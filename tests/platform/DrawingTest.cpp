@@ -2,6 +2,7 @@
 // offscreen driver) and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -693,6 +694,24 @@ TEST_F(Drawing, ASecondThreadDrawsWhileTheFirstMakesTextures)
     const auto p = BackBuffer();
     EXPECT_EQ(At(p, 5, 5), RED);
     EXPECT_EQ(At(p, 50, 50), BLUE);
+}
+
+// SDL's offscreen video has no vertical sync: its swap returns at once. The
+// presents wait for the refresh instead, so that what advances once per
+// presented frame (the ending) runs at the display's speed there too.
+TEST_F(Drawing, PresentsComeNoFasterThanTheDisplayRefreshes)
+{
+    platform_testing::PacePresents(true);
+    const auto present = [&](DWORD colour) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    present(BLUE);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 6; ++i) present(i % 2 == 0 ? RED : BLUE);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    platform_testing::PacePresents(false);
+    EXPECT_GE(elapsed, std::chrono::milliseconds(6 * 1000 / 60 - 1));
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 
 AnimationMaker::AnimationMaker(const std::string& name) : stem_(name.substr(0, name.rfind('.'))) {}
 
-int AnimationMaker::Image(int width, int height, Look look, const std::string& text, std::optional<Rgba> colour,
-                          PixelBox part)
+int AnimationMaker::Image(int width, int height, Look look, const std::string& text, std::optional<Rgba> colour)
 {
-    const std::string name = stem_ + "_" + std::to_string(++images_) + ".png";
-    ImageSpec spec{name, width, height, look, text.empty() ? stem_ : text, colour, part};
-    return builder.AddImage(name, DrawPlaceholder(spec));
+    return Image({.width = width, .height = height, .look = look, .text = text, .colour = colour});
+}
+
+int AnimationMaker::Image(ImageSpec spec)
+{
+    spec.name = stem_ + "_" + std::to_string(++images_) + ".png";
+    if (spec.text.empty()) spec.text = stem_;
+    return builder.AddImage(spec.name, DrawPlaceholder(spec));
 }
 
 int AnimationMaker::Sound(double frequency, int milliseconds)

@@ -16,8 +16,9 @@ public:
 
     // Embeds a placeholder of the look (the animation's name drawn, unless
     // text says otherwise); its table index.
-    int Image(int width, int height, Look look, const std::string& text = {}, std::optional<Rgba> colour = {},
-              PixelBox part = {});
+    int Image(int width, int height, Look look, const std::string& text = {}, std::optional<Rgba> colour = {});
+    // The same for a placeholder described in full; its name is the maker's.
+    int Image(ImageSpec spec);
     // Embeds a short tone; its table index.
     int Sound(double frequency, int milliseconds);
 

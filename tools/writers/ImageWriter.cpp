@@ -51,6 +51,18 @@ std::u32string DecodeUtf8(const std::string& text)
     return out;
 }
 
+// The text's width at the face's current size.
+int Advance(FT_Face face, const std::u32string& text)
+{
+    int width = 0;
+    for (char32_t code : text) {
+        if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0) width += static_cast<int>(face->glyph->advance.x >> 6);
+    }
+    return width;
+}
+
+std::mutex faceMutex;
+
 }  // namespace
 
 Canvas::Canvas(int width, int height, Rgba fill)
@@ -95,9 +107,19 @@ void Canvas::Blend(int x, int y, Rgba colour, int coverage)
     p.a = static_cast<std::uint8_t>(std::min(255, p.a + a * (255 - p.a) / 255));
 }
 
+Canvas::TextBox Canvas::MeasureText(const std::string& utf8, int pixelHeight)
+{
+    std::lock_guard<std::mutex> lock(faceMutex);
+    FT_Face face = GothicFace();
+    if (face == nullptr || utf8.empty()) return {0, 0};
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight));
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    const int height = static_cast<int>(metrics.ascender >> 6) + static_cast<int>(-metrics.descender >> 6);
+    return {Advance(face, DecodeUtf8(utf8)), height};
+}
+
 void Canvas::DrawText(const std::string& utf8, float cx, float cy, int pixelHeight, int maxWidth, Rgba colour)
 {
-    static std::mutex faceMutex;
     std::lock_guard<std::mutex> lock(faceMutex);
     FT_Face face = GothicFace();
     if (face == nullptr || utf8.empty()) return;
@@ -106,10 +128,7 @@ void Canvas::DrawText(const std::string& utf8, float cx, float cy, int pixelHeig
     int width = 0;
     for (;;) {  // shrink until it fits
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height));
-        width = 0;
-        for (char32_t code : text) {
-            if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) == 0) width += static_cast<int>(face->glyph->advance.x >> 6);
-        }
+        width = Advance(face, text);
         if (width <= maxWidth || height <= 6) break;
         height = std::max(6, height * maxWidth / std::max(width, 1));
     }

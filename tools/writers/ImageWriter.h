@@ -25,6 +25,12 @@ public:
     // (cx, cy) and shrunk to fit maxWidth. Nothing is drawn when no font is
     // installed: the fill colours still tell the images apart.
     void DrawText(const std::string& utf8, float cx, float cy, int pixelHeight, int maxWidth, Rgba colour);
+    // The box DrawText gives the text at that height before any shrinking:
+    // its advance and its ascent plus descent; 0 x 0 without a font.
+    struct TextBox {
+        int width, height;
+    };
+    static TextBox MeasureText(const std::string& utf8, int pixelHeight);
 
     std::vector<unsigned char> Png() const;
 

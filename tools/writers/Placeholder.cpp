@@ -1,6 +1,25 @@
 #include "tools/writers/Placeholder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "game/ball/Contact.h"
+#include "tools/writers/CellPlaceholder.h"
+
+std::string LabelOf(const ImageSpec& spec)
+{
+    return spec.text.empty() ? spec.name.substr(0, spec.name.rfind('.')) : spec.text;
+}
+
+PixelBox BallDisc()
+{
+    // The board is seen from 800 units away through a 45-degree field of
+    // view 600 pixels high.
+    const float pixelsPerUnit = 600.0f / (2.0f * 800.0f * std::tan(std::numbers::pi_v<float> / 8));
+    const int radius = static_cast<int>(std::lround(BALL_RADIUS * pixelsPerUnit));
+    return {32 - radius, 32 - radius, 32 + radius, 32 + radius};
+}
 
 std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
 {
@@ -8,7 +27,7 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
     const Rgba white{255, 255, 255, 255};
     const Rgba shade{static_cast<std::uint8_t>(colour.r / 2), static_cast<std::uint8_t>(colour.g / 2),
                      static_cast<std::uint8_t>(colour.b / 2), 255};
-    const std::string label = spec.text.empty() ? spec.name.substr(0, spec.name.rfind('.')) : spec.text;
+    const std::string label = LabelOf(spec);
     const float cx = static_cast<float>(spec.width) / 2;
     const float cy = static_cast<float>(spec.height) / 2;
     const int w = spec.width;
@@ -35,8 +54,13 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
     }
     case Look::Ball: {
         Canvas canvas(w, h, {0, 0, 0, 0});
-        canvas.FillCircle(cx, cy, cx - 2, colour);
-        canvas.FillCircle(cx - w / 6.0f, cy - h / 6.0f, w / 8.0f, white);
+        const PixelBox& b = spec.part;
+        const bool inPart = b.right > b.left;
+        const float x = inPart ? static_cast<float>(b.left + b.right) / 2 : cx;
+        const float y = inPart ? static_cast<float>(b.top + b.bottom) / 2 : cy;
+        const float radius = inPart ? static_cast<float>(b.right - b.left) / 2 : cx - 2;
+        canvas.FillCircle(x, y, radius, colour);
+        canvas.FillCircle(x - radius / 3, y - radius / 3, radius / 4, white);
         return canvas.Png();
     }
     case Look::Marks: {
@@ -96,8 +120,8 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
         }
         return canvas.Png();
     }
-    case Look::Block:
-        break;
+    case Look::Cell: return DrawCellPlaceholder(spec).Png();
+    case Look::Block: break;
     }
     Canvas canvas(w, h, colour);
     canvas.Frame(0, 0, w, h, std::max(1, std::min(w, h) / 16), shade);

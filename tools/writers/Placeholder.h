@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "game/ball/CellKinds.h"
 #include "tools/writers/ImageWriter.h"
 
 enum class Look {
     Block,    // opaque, the name's colour, a frame and the name
     Glyph,    // transparent, one character or short text in white (or the colour)
     Overlay,  // transparent, a frame and the name, laid over other images
-    Ball,     // a disc
+    Ball,     // a disc, filling the part when one is given
     Ring,     // transparent, a ring and the name
     Picture,  // a full picture with its name large
     Marks,    // a strip of 8-pixel marks in their own colours on keyed black
@@ -20,11 +21,22 @@ enum class Look {
     Window,   // opaque frame round a see-through window (the part)
     Mask,     // transparent, opaque only in a rounded bar filling the part
     Fill,     // opaque: the part striped, the rest dark; the variant shifts the stripes
+    Cell,     // transparent but for the cell's shape (see CellSilhouette) and the name in it
 };
 
 // Pixels left, top, right, bottom of an image.
 struct PixelBox {
     int left, top, right, bottom;
+};
+
+// What a cell's picture shows of its object: the shape the ball meets there.
+// The picture is the quad the object is drawn on, a pixel a board unit,
+// 128 pixels on a 2x2 object of 80 units and 64 on a cell of 40: the margin
+// round the object stays clear.
+struct CellSilhouette {
+    CellShape shape = CellShape::None;  // None: a floor the size of the object
+    bool solid = true;                  // false: the ball passes over it, only its edge is drawn
+    int pin = 0;                        // a pin's place: 0 the centre, 1..4 as the pin kinds go
 };
 
 struct ImageSpec {
@@ -34,11 +46,17 @@ struct ImageSpec {
     Look look = Look::Block;
     std::string text;             // drawn instead of the name
     std::optional<Rgba> colour;   // instead of the name's own colour
-    PixelBox part = {};           // Window, Mask and Fill: where the game shows something through or in it
+    PixelBox part = {};           // Window, Mask, Fill and Ball: where the game shows something through or in it
     int variant = 0;              // Fill: which of the animated fills
+    CellSilhouette cell = {};     // Cell: the shape drawn
 };
 
 std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec);
+// The disc of the ball's 64 x 64 pictures, as large on the screen as the ball
+// the walls stop.
+PixelBox BallDisc();
+// The text drawn in it: spec.text, or the name without its extension.
+std::string LabelOf(const ImageSpec& spec);
 
 // The radar's background and its plain mark in the strip of marks; the
 // bomb gauge's fill and its unfilled part.

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "tools/writers/AnimationMaker.h"
+#include "tools/writers/CellPictures.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ enum class Motion {
     Spin,   // one turn over the animation
     Burst,  // grows from small and fades out
     Rise,   // drifts up and fades out at the end
-    Slide,  // travels by (dx, dy) and starts again
     Show,   // shrinks into place, holds, fades out at the end
 };
 
@@ -33,9 +33,7 @@ struct SimpleSpec {
     std::optional<Rgba> colour = {};
     int soundFrame = -1;  // the frame that sounds a tone, -1 for none
     double frequency = 0.0;
-    float dx = 0.0f;  // the slide's travel
-    float dy = 0.0f;
-    PixelBox part = {};  // a window's see-through part
+    PixelBox part = {};  // a window's see-through part, a ball's disc
 };
 
 constexpr Rgba GREEN{60, 200, 80, 255};
@@ -61,45 +59,47 @@ const std::vector<SimpleSpec>& SimpleSpecs()
         // The black hole's fall and the white hole's exit, over the board.
         {"TQ_黒穴吸い込まれる.pg8", 30, 256, 256, Look::Ring, Motion::Spin, 0, 0, "", DARK},
         {"TQ_白穴吐き出す.pg8", 30, 256, 256, Look::Ring, Motion::Spin, 0, 0, "", WHITE},
-        // Cells, drawn in the board's plane on 2x2 objects.
-        {"TQ_黒穴.pg8", 16, 128, 128, Look::Ring, Motion::Spin, 0, 0, "", DARK},
-        {"TQ_白穴.pg8", 16, 128, 128, Look::Ring, Motion::Spin, 0, 0, "", WHITE},
-        {"TQ_Ｘブロック１接触.pg8", 16, 128, 128, Look::Block, Motion::Blink},
-        {"TQ_Ｘブロック１通常.pg8", 16, 128, 128, Look::Block, Motion::Pulse},
-        {"TQ_Ｘブロック2接触.pg8", 16, 128, 128, Look::Block, Motion::Blink},
-        {"TQ_Ｘブロック2通常.pg8", 16, 128, 128, Look::Block, Motion::Pulse},
-        {"TQ_バンパー当たった.pg8", 12, 128, 128, Look::Ring, Motion::Burst},
-        {"TQ_チェッカー通常.pg8", 16, 128, 128, Look::Ring, Motion::Spin},
-        {"TQ_チェッカー通過.pg8", 30, 128, 128, Look::Ring, Motion::Pulse, 0, 0, "", GREEN},
-        {"TQ_ゴールゲート開放.pg8", 16, 128, 128, Look::Overlay, Motion::Pulse},
-        {"TQ_ゴールゲート閉鎖.pg8", 16, 128, 128, Look::Block, Motion::Still},
-        {"TQ_一通左から右.pg8", 16, 128, 128, Look::Glyph, Motion::Slide, 0, 0, "→", {}, -1, 0, 48, 0},
-        {"TQ_一通下から上.pg8", 16, 128, 128, Look::Glyph, Motion::Slide, 0, 0, "↑", {}, -1, 0, 0, 48},
-        {"TQ_一通右から左.pg8", 16, 128, 128, Look::Glyph, Motion::Slide, 0, 0, "←", {}, -1, 0, -48, 0},
-        {"TQ_一通上から下.pg8", 16, 128, 128, Look::Glyph, Motion::Slide, 0, 0, "↓", {}, -1, 0, 0, -48},
-        {"TQ_通行禁止Ａ.pg8", 16, 128, 128, Look::Block, Motion::Blink},
-        {"TQ_通行禁止Ｂ.pg8", 16, 128, 128, Look::Block, Motion::Blink},
-        {"TQ_通行禁止Ｃ.pg8", 16, 128, 128, Look::Block, Motion::Blink},
-        {"TQ_通行禁止Ｄ.pg8", 16, 128, 128, Look::Block, Motion::Blink},
+        // Cells, drawn in the board's plane on 2x2 objects: the shape the
+        // ball meets there, or the edge of what it passes over. None grows or
+        // shrinks, so that the picture stays where the ball bounces.
+        {"TQ_黒穴.pg8", 16, 128, 128, Look::Cell, Motion::Spin, 0, 0, "", DARK},
+        {"TQ_白穴.pg8", 16, 128, 128, Look::Cell, Motion::Spin, 0, 0, "", WHITE},
+        {"TQ_Ｘブロック１接触.pg8", 16, 128, 128, Look::Cell, Motion::Blink},
+        {"TQ_Ｘブロック１通常.pg8", 16, 128, 128, Look::Cell, Motion::Still},
+        {"TQ_Ｘブロック2接触.pg8", 16, 128, 128, Look::Cell, Motion::Blink},
+        {"TQ_Ｘブロック2通常.pg8", 16, 128, 128, Look::Cell, Motion::Still},
+        {"TQ_バンパー当たった.pg8", 12, 128, 128, Look::Cell, Motion::Blink},
+        {"TQ_チェッカー通常.pg8", 16, 128, 128, Look::Cell, Motion::Spin},
+        {"TQ_チェッカー通過.pg8", 30, 128, 128, Look::Cell, Motion::Blink, 0, 0, "", GREEN},
+        {"TQ_ゴールゲート開放.pg8", 16, 128, 128, Look::Cell, Motion::Blink},
+        {"TQ_ゴールゲート閉鎖.pg8", 16, 128, 128, Look::Cell, Motion::Still},
+        // One-way floors: the arrow blinks on the floor it pushes along.
+        {"TQ_一通左から右.pg8", 16, 128, 128, Look::Cell, Motion::Blink, 0, 0, "→"},
+        {"TQ_一通下から上.pg8", 16, 128, 128, Look::Cell, Motion::Blink, 0, 0, "↑"},
+        {"TQ_一通右から左.pg8", 16, 128, 128, Look::Cell, Motion::Blink, 0, 0, "←"},
+        {"TQ_一通上から下.pg8", 16, 128, 128, Look::Cell, Motion::Blink, 0, 0, "↓"},
+        {"TQ_通行禁止Ａ.pg8", 16, 128, 128, Look::Cell, Motion::Blink},
+        {"TQ_通行禁止Ｂ.pg8", 16, 128, 128, Look::Cell, Motion::Blink},
+        {"TQ_通行禁止Ｃ.pg8", 16, 128, 128, Look::Cell, Motion::Blink},
+        {"TQ_通行禁止Ｄ.pg8", 16, 128, 128, Look::Cell, Motion::Blink},
         // The HUD, each drawn at its own place.
-        {"TQ_選択パワー表示ＯＮ時.pg8", 10, 224, 64, Look::Window, Motion::Pulse, 0, 0, "", GOLD, -1, 0.0, 0, 0,
-         DRUM_WINDOW},
+        {"TQ_選択パワー表示ＯＮ時.pg8", 10, 224, 64, Look::Window, Motion::Pulse, 0, 0, "", GOLD, -1, 0.0, DRUM_WINDOW},
         {"TQ_マップ上の自分.pg8", 8, 16, 16, Look::Ball, Motion::Blink},
         {"TQ_爆弾使用.pg8", 30, 256, 256, Look::Ring, Motion::Burst, 0, 0, "", GOLD},
         {"TQ_ストックボム.pg8", 12, 32, 32, Look::Ball, Motion::Pulse},
         {"TQ_ボムゲージＭＡＸ.pg8", 10, 128, 64, Look::Block, Motion::Blink},
-        // Item messages rising over the board.
-        {"TQ_MESタイムP3.pg8", 15, 200, 40, Look::Block, Motion::Rise},
-        {"TQ_MESタイムP5.pg8", 15, 200, 40, Look::Block, Motion::Rise},
-        {"TQ_MESタイムM1.pg8", 15, 200, 40, Look::Block, Motion::Rise},
-        {"TQ_MESタイムM3.pg8", 15, 200, 40, Look::Block, Motion::Rise},
-        {"TQ_MESパワーP3.pg8", 15, 200, 40, Look::Block, Motion::Rise},
-        {"TQ_MESボムP1.pg8", 15, 200, 40, Look::Block, Motion::Rise},
-        {"TQ_MESボムM1.pg8", 15, 200, 40, Look::Block, Motion::Rise},
-        {"TQ_MESラッキー.pg8", 15, 200, 40, Look::Block, Motion::Rise},
+        // Item messages, words rising over the board.
+        {"TQ_MESタイムP3.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "TIME +3", GREEN},
+        {"TQ_MESタイムP5.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "TIME +5", GREEN},
+        {"TQ_MESタイムM1.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "TIME -1", RED},
+        {"TQ_MESタイムM3.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "TIME -3", RED},
+        {"TQ_MESパワーP3.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "POWER +3", GOLD},
+        {"TQ_MESボムP1.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "BOMB +1", GOLD},
+        {"TQ_MESボムM1.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "BOMB -1", RED},
+        {"TQ_MESラッキー.pg8", 15, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "LUCKY!", YELLOW},
         // The ball: halos behind it, the states drawn in its place, barriers.
-        {"TQ_自分パワー使用.pg8", 25, 64, 64, Look::Ball, Motion::Spin, 0, 0, "", GOLD},
-        {"TQ_自分ダメージ.pg8", 25, 64, 64, Look::Ball, Motion::Blink, 0, 0, "", RED},
+        {"TQ_自分パワー使用.pg8", 25, 64, 64, Look::Ball, Motion::Spin, 0, 0, "", GOLD, -1, 0.0, BallDisc()},
+        {"TQ_自分ダメージ.pg8", 25, 64, 64, Look::Ball, Motion::Blink, 0, 0, "", RED, -1, 0.0, BallDisc()},
         {"TQ_自分通常バック.pg8", 16, 96, 96, Look::Ring, Motion::Pulse},
         {"TQ_自分ダメージバック.pg8", 16, 96, 96, Look::Ring, Motion::Pulse, 0, 0, "", RED},
         {"TQ_自分パワー使用バック.pg8", 16, 96, 96, Look::Ring, Motion::Pulse, 0, 0, "", GOLD},
@@ -144,10 +144,6 @@ void Move(AnimationLayer& layer, const SimpleSpec& spec, int k)
         layer.y -= Ramp(k, last, 0, 24);
         layer.alpha = static_cast<std::uint32_t>(Ramp(k - last / 2, last - last / 2, 100, 0));
         break;
-    case Motion::Slide:
-        layer.x += Ramp(k, last, -spec.dx / 2, spec.dx / 2);
-        layer.y += Ramp(k, last, -spec.dy / 2, spec.dy / 2);
-        break;
     case Motion::Show: {
         const int fade = std::min(8, spec.frames / 4);
         layer.scaleX = layer.scaleY = static_cast<std::int32_t>(Ramp(k, fade, 160, 100));
@@ -160,7 +156,9 @@ void Move(AnimationLayer& layer, const SimpleSpec& spec, int k)
 std::vector<unsigned char> MakeSimple(const SimpleSpec& spec)
 {
     AnimationMaker maker(spec.name);
-    const int picture = maker.Image(spec.width, spec.height, spec.look, spec.text, spec.colour, spec.part);
+    const CellSilhouette cell = spec.look == Look::Cell ? CellSilhouetteOf(spec.name) : CellSilhouette{};
+    const int picture = maker.Image({.width = spec.width, .height = spec.height, .look = spec.look, .text = spec.text,
+                                     .colour = spec.colour, .part = spec.part, .cell = cell});
     const int sound = spec.soundFrame >= 0 ? maker.Sound(spec.frequency, 300) : -1;
     for (int k = 0; k < spec.frames; ++k) {
         AnimationFrame& frame = maker.Picture();

@@ -9,6 +9,7 @@
 #include "game/flow/GameConfig.h"
 #include "game/flow/SaveData.h"
 #include "game/play/WorldMapFile.h"
+#include "tools/writers/CellPictures.h"
 #include "tools/writers/Placeholder.h"
 #include "tools/writers/SampleAnimations.h"
 #include "tools/writers/SampleGallery.h"
@@ -30,8 +31,8 @@ std::vector<ImageSpec> ImageSpecs()
     auto add = [&](const std::string& name, int w, int h, Look look = Look::Block, std::string text = {}) {
         specs.push_back({name, w, h, look, std::move(text)});
     };
-    auto range = [&](const char* pattern, int first, int last, int w, int h, Look look = Look::Block) {
-        for (int k = first; k <= last; ++k) add(Format(pattern, k), w, h, look);
+    auto range = [&](const char* pattern, int first, int last, int w, int h) {
+        for (int k = first; k <= last; ++k) add(Format(pattern, k), w, h);
     };
 
     for (int k = 1; k <= 10; ++k) add(Format("rank%02d.png", k), 48, 40, Look::Glyph, std::to_string(k));
@@ -44,18 +45,22 @@ std::vector<ImageSpec> ImageSpecs()
     add("world_haifun.png", 24, 40, Look::Glyph, "-");
     for (int c = 0x21; c <= 0x7F; ++c) add(Format("x00%02x.png", c), 32, 40, Look::Glyph, c < 0x7F ? std::string(1, static_cast<char>(c)) : " ");
 
-    // Balls, debris and cells.
-    add("tq0106.png", 64, 64, Look::Ball);
-    add("tq0107.png", 64, 64, Look::Ball);
-    add("tq0114.png", 64, 64, Look::Ball);
+    // Balls, debris and cells: each cell image shows its object's shape as
+    // the ball meets it, the overlays the object's edge.
+    for (const char* ball : {"tq0106.png", "tq0107.png", "tq0114.png"}) {
+        specs.push_back({.name = ball, .width = 64, .height = 64, .look = Look::Ball, .part = BallDisc()});
+    }
     range("tq%04d.png", 115, 118, 32, 32);
-    range("tq%04d.png", 301, 328, 128, 128);
-    add("tq0331.png", 128, 128);
-    for (const char* bar : {"tq0345.png", "tq0345a.png", "tq0345b.png", "tq0345c.png"}) add(bar, 128, 128);
-    range("tq%04d.png", 346, 349, 64, 64);
-    range("tq%04d.png", 352, 384, 64, 64);
-    range("tq%04d.png", 385, 392, 128, 128, Look::Overlay);
-    range("tq%04d.png", 393, 397, 64, 64);
+    for (const CellPicture& picture : CellPictures()) {
+        if (!picture.animated) {
+            specs.push_back({.name = picture.name, .width = picture.size, .height = picture.size, .look = Look::Cell,
+                             .cell = picture.silhouette});
+        }
+    }
+    for (int k = 385; k <= 392; ++k) {
+        specs.push_back({.name = Format("tq%04d.png", k), .width = 128, .height = 128, .look = Look::Cell,
+                         .cell = {.shape = CellShape::Square, .solid = false}});
+    }
 
     // The play screen and its HUD.
     // The bomb gauge: five fills sliding 6 pixels a point under a 100 x 50
