@@ -81,7 +81,7 @@ void DrawBusyFrame(Graphics* graphics, int frame, bool boardTurns)
 void DrawBusyFrameSpritesMoving(Graphics* graphics, int frame) { DrawBusyFrame(graphics, frame, false); }
 void DrawBusyFrameAllMoving(Graphics* graphics, int frame) { DrawBusyFrame(graphics, frame, true); }
 
-// The idle title today: a black frame.
+// An empty frame: cleared to black and presented.
 void DrawIdleFrame(Graphics* graphics, int)
 {
     graphics->Clear(1);
