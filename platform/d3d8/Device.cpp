@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/d3d8/Internal.h"
 #include "platform/win32/WindowInternal.h"
@@ -106,9 +107,44 @@ bool ValidParameters(const D3DPRESENT_PARAMETERS& p)
     return true;
 }
 
+// Where each window stood as a window before it went full screen.
+std::map<SDL_Window*, SDL_Rect>& WindowedPlaces()
+{
+    static std::map<SDL_Window*, SDL_Rect> places;
+    return places;
+}
+
+// Going full screen on X, the window is first laid over its whole display:
+// a window manager does that for the full-screen state, but without one (a
+// bare X server) nobody would, and the picture laid out for the display
+// would fall partly outside the window. Coming back, it takes its place as
+// a window again. (SDL's other drivers size the window themselves.)
 void ApplyWindowMode(DeviceCore& d)
 {
-    SDL_SetWindowFullscreen(d.sdl, d.parameters.Windowed != 0 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool fullScreen = d.parameters.Windowed == 0;
+    const bool wasFullScreen = (SDL_GetWindowFlags(d.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullScreen == wasFullScreen) return;
+    d.wholeFramesLeft = 2;  // see PresentBackBuffer
+    if (!fullScreen) {
+        SDL_SetWindowFullscreen(d.sdl, 0);
+        const auto place = WindowedPlaces().find(d.sdl);
+        if (place == WindowedPlaces().end()) return;
+        SDL_SetWindowSize(d.sdl, place->second.w, place->second.h);
+        SDL_SetWindowPosition(d.sdl, place->second.x, place->second.y);
+        WindowedPlaces().erase(place);
+        return;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Rect display{};
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0 &&
+        SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(d.sdl), 0), &display) == 0) {
+        SDL_Rect& place = WindowedPlaces()[d.sdl];
+        SDL_GetWindowPosition(d.sdl, &place.x, &place.y);
+        SDL_GetWindowSize(d.sdl, &place.w, &place.h);
+        SDL_SetWindowPosition(d.sdl, display.x, display.y);
+        SDL_SetWindowSize(d.sdl, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(d.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 // The vertex layouts the game submits.

@@ -787,13 +787,23 @@ void FinishFrame(DeviceCore& d)
 
 void PresentBackBuffer(DeviceCore& d)
 {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GL_GetDrawableSize(d.sdl, &windowWidth, &windowHeight);
+    // The driver gives the window's framebuffer its new size at the first
+    // swap after the window changed: that frame and the next are drawn whole.
+    const bool resized = windowWidth != d.presentedWidth || windowHeight != d.presentedHeight;
+    if (resized && d.presentedWidth != 0) d.wholeFramesLeft = 2;
+    d.presentedWidth = windowWidth;
+    d.presentedHeight = windowHeight;
+    if (d.wholeFramesLeft > 0) {
+        --d.wholeFramesLeft;
+        d.shownIntact = false;
+    }
     FinishFrame(d);
     SurfaceCore& back = *d.backBuffer->core;
     const bool intoWindow = WindowCanHoldBackBuffer(d);
     if (intoWindow != back.window) MoveBackBuffer(d, back, intoWindow);
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GL_GetDrawableSize(d.sdl, &windowWidth, &windowHeight);
     if (!back.window) CopyBackBufferToWindow(back, windowWidth, windowHeight, d.parameters.Windowed == 0);
     CaptureWindow(windowWidth, windowHeight);
     SDL_GL_SwapWindow(d.sdl);

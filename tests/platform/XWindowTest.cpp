@@ -14,6 +14,7 @@
 #include "platform/d3d8/D3D8.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Win32.h"
+#include "platform/win32/WindowInternal.h"
 #include "tests/support/DrawingWindow.h"
 #include "tests/support/XScreen.h"
 #include "tests/support/XvfbServer.h"
@@ -56,7 +57,7 @@ protected:
         SDL_Quit();
     }
 
-    XvfbServer server;
+    XvfbServer server{1280, 720};  // wider than 4:3, so that full screen is letterboxed
     std::unique_ptr<XScreen> screen;
     XScreen::WindowId id = 0;
     HWND window = nullptr;
@@ -81,6 +82,68 @@ TEST_F(XWindowTest, TheCaptureShowsWhatWasPresented)
     EXPECT_EQ(shown.At(399, 300), 0x2040C0u);
     EXPECT_EQ(shown.At(790, 590), 0x2040C0u);
     EXPECT_EQ(shown.Colours(), 2);
+    device->Release();
+}
+
+// Full screen on a server without a window manager: the window is laid over
+// the whole screen, the picture letterboxed to 4:3 with black bars over what
+// the window showed before; back as a window, it is where and as large as it
+// was. The driver sees a window's new size at the swap after it changed, so
+// each picture is presented twice.
+TEST_F(XWindowTest, FullScreenCoversTheScreenWithoutAWindowManager)
+{
+    IDirect3DDevice8* device = MakeDevice();
+    ASSERT_NE(device, nullptr);
+    SDL_Window* sdl = platform_internal::SdlWindowOf(window);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Rect before{};
+    SDL_GetWindowPosition(sdl, &before.x, &before.y);
+    SDL_GetWindowSize(sdl, &before.w, &before.h);
+    const auto present = [&] {
+        const RECT topLeft{0, 0, 400, 300};
+        for (int i = 0; i < 2; ++i) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF2040C0, 1.0f, 0);
+            device->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFE08010, 1.0f, 0);
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+            Pump(std::chrono::milliseconds(150));
+        }
+    };
+    present();
+    D3DPRESENT_PARAMETERS pp{800, 600, D3DFMT_X8R8G8B8, 1, D3DMULTISAMPLE_NONE, D3DSWAPEFFECT_COPY, window,
+                             FALSE, TRUE, D3DFMT_D16, 0, 0, 0};
+    ASSERT_EQ(device->Reset(&pp), S_OK);
+    present();
+    const ScreenCapture full = screen->CaptureScreen();
+    ASSERT_EQ(full.width, 1280);
+    ASSERT_EQ(full.height, 720);
+    EXPECT_EQ(full.At(165, 5), 0xE08010u) << "the picture takes columns 160 to 1119";
+    EXPECT_EQ(full.At(635, 355), 0xE08010u);
+    EXPECT_EQ(full.At(645, 365), 0x2040C0u);
+    EXPECT_EQ(full.At(1114, 715), 0x2040C0u);
+    int barsNotBlack = 0;
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            if ((x < 160 || x >= 1120) && full.At(x, y) != 0) ++barsNotBlack;
+        }
+    }
+    EXPECT_EQ(barsNotBlack, 0);
+
+    pp.Windowed = TRUE;
+    pp.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+    ASSERT_EQ(device->Reset(&pp), S_OK);
+    present();
+    SDL_Rect after{};
+    SDL_GetWindowPosition(sdl, &after.x, &after.y);
+    SDL_GetWindowSize(sdl, &after.w, &after.h);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.w, before.w);
+    EXPECT_EQ(after.h, before.h);
+    const ScreenCapture windowed = screen->Capture(id);
+    EXPECT_EQ(windowed.width, 800);
+    EXPECT_EQ(windowed.height, 600);
+    EXPECT_EQ(windowed.At(10, 10), 0xE08010u);
+    EXPECT_EQ(windowed.At(790, 590), 0x2040C0u);
     device->Release();
 }
 
