@@ -124,7 +124,6 @@ void ApplyWindowMode(DeviceCore& d)
     const bool fullScreen = d.parameters.Windowed == 0;
     const bool wasFullScreen = (SDL_GetWindowFlags(d.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
     if (fullScreen == wasFullScreen) return;
-    d.wholeFramesLeft = 2;  // see PresentBackBuffer
     if (!fullScreen) {
         SDL_SetWindowFullscreen(d.sdl, 0);
         const auto place = WindowedPlaces().find(d.sdl);
@@ -376,6 +375,8 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
         return D3DERR_NOTAVAILABLE;
     }
     SetDefaultState(*d);
+    // The window's size before any change of mode: the present sees a change from it.
+    SDL_GL_GetDrawableSize(d->sdl, &d->presentedWidth, &d->presentedHeight);
     ApplyWindowMode(*d);
     EndWork(*d);
     *device = self;

@@ -792,8 +792,7 @@ void PresentBackBuffer(DeviceCore& d)
     SDL_GL_GetDrawableSize(d.sdl, &windowWidth, &windowHeight);
     // The driver gives the window's framebuffer its new size at the first
     // swap after the window changed: that frame and the next are drawn whole.
-    const bool resized = windowWidth != d.presentedWidth || windowHeight != d.presentedHeight;
-    if (resized && d.presentedWidth != 0) d.wholeFramesLeft = 2;
+    if (windowWidth != d.presentedWidth || windowHeight != d.presentedHeight) d.wholeFramesLeft = 2;
     d.presentedWidth = windowWidth;
     d.presentedHeight = windowHeight;
     if (d.wholeFramesLeft > 0) {

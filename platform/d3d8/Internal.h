@@ -203,7 +203,7 @@ struct DeviceCore {
     RECT redrawArea{};
     bool windowKeepsBackBuffer = false;  // the window's back buffer survives a swap
     std::chrono::steady_clock::time_point lastPresent{};  // when the last swap returned
-    int presentedWidth = 0;  // the window's size at the last present
+    int presentedWidth = 0;  // the window's size at the last present (at creation, before any)
     int presentedHeight = 0;
     int wholeFramesLeft = 0;  // frames still to be drawn whole after the window changed size
 
