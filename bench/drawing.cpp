@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AgainstFloor.h"
 #include "bench/support/BenchDevice.h"
 #include "bench/support/ProcessCpu.h"
 #include "engine/graphics/Graphics.h"
@@ -90,7 +91,6 @@ void DrawIdleFrame(Graphics* graphics, int)
     graphics->Present();
 }
 
-// Each iteration: the game's frame, then the floor's, each until GL is done.
 void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*, int))
 {
     Graphics* graphics = StartGraphics();
@@ -98,35 +98,7 @@ void FrameAgainstFloor(benchmark::State& state, void (*draw)(Graphics*, int))
         state.SkipWithError("no device");
         return;
     }
-    platform_testing::RecordFrame(true);
-    draw(graphics, 0);
-    platform_testing::RecordFrame(false);
-    platform_testing::DrawRecordedFrame(g_device);
-    platform_testing::FinishDrawing(g_device);
-
-    bench_support::FrameCosts frames;
-    bench_support::FrameCosts floors;
-    std::uint64_t draws = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = platform_testing::GlDrawCallCount();
-        bench_support::Stopwatch watch;
-        draw(graphics, 0);
-        platform_testing::FinishDrawing(g_device);
-        const bench_support::Cost frame = watch.Elapsed();
-        draws += platform_testing::GlDrawCallCount() - before;
-        frames.Add(frame);
-        state.SetIterationTime(frame.wallSeconds);
-
-        watch.Restart();
-        platform_testing::DrawRecordedFrame(g_device);
-        platform_testing::FinishDrawing(g_device);
-        floors.Add(watch.Elapsed());
-    }
-    frames.Report(state, "frame_");
-    floors.Report(state, "floor_");
-    state.counters["wall_to_floor"] = frames.WallMsPerFrame() / floors.WallMsPerFrame();
-    state.counters["cpu_to_floor"] = frames.CpuMsPerFrame() / floors.CpuMsPerFrame();
-    state.counters["gl_draws"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
+    bench_support::TimeAgainstFloor<bench_support::FrameCosts>(state, g_device, [&] { draw(graphics, 0); });
 }
 
 void BusyStageFrame(benchmark::State& state) { FrameAgainstFloor(state, DrawBusyFrameSpritesMoving); }

@@ -8,12 +8,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "bench/support/AgainstFloor.h"
 #include "bench/support/BenchDevice.h"
 #include "bench/support/ProcessCpu.h"
 #include "engine/graphics/Graphics.h"
@@ -78,34 +77,6 @@ PlayField* BusyStage()
     return field;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0.0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-// Per-frame wall and whole-process CPU times, reported as medians.
-class FrameTimes {
-public:
-    void Add(const bench_support::Cost& cost)
-    {
-        wall_.push_back(cost.wallSeconds * 1000.0);
-        cpu_.push_back(cost.cpuSeconds * 1000.0);
-    }
-    double WallMs() const { return Median(wall_); }
-    double CpuMs() const { return Median(cpu_); }
-    void Report(benchmark::State& state, const std::string& prefix) const
-    {
-        state.counters[prefix + "wall_ms"] = WallMs();
-        state.counters[prefix + "cpu_ms"] = CpuMs();
-    }
-
-private:
-    std::vector<double> wall_;
-    std::vector<double> cpu_;
-};
-
 // One frame of the play screen as the frame step draws it, the queue of
 // visible cells built first as the tick ends.
 std::size_t DrawPlayScreen(Graphics* graphics, PlayField* field)
@@ -121,46 +92,28 @@ std::size_t DrawPlayScreen(Graphics* graphics, PlayField* field)
     return cells;
 }
 
-// Each iteration draws the game's frame, then the floor: the same
-// triangles as one draw straight into the window with a minimal shader,
-// each until GL is done, so that the two stand side by side.
-void BusySampleStageFrame(benchmark::State& state)
+// The sample data on disk, the device and the busy stage; null, the
+// benchmark skipped, without them.
+PlayField* StartBusyStage(benchmark::State& state, Graphics*& graphics)
 {
     static SampleDataOnDisk data;
-    Graphics* graphics = bench_support::StartGraphics();
+    graphics = bench_support::StartGraphics();
     if (!data.Ok() || graphics == nullptr) {
         state.SkipWithError("no sample data or no device");
-        return;
+        return nullptr;
     }
-    PlayField* field = BusyStage();
-    platform_testing::RecordFrame(true);
-    const std::size_t cells = DrawPlayScreen(graphics, field);
-    platform_testing::RecordFrame(false);
-    platform_testing::FinishDrawing(g_device);
+    return BusyStage();
+}
 
-    FrameTimes frames;
-    FrameTimes floors;
-    std::uint64_t draws = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = platform_testing::GlDrawCallCount();
-        bench_support::Stopwatch watch;
-        DrawPlayScreen(graphics, field);
-        platform_testing::FinishDrawing(g_device);
-        const bench_support::Cost frame = watch.Elapsed();
-        draws += platform_testing::GlDrawCallCount() - before;
-        frames.Add(frame);
-        state.SetIterationTime(frame.wallSeconds);
-
-        watch.Restart();
-        platform_testing::DrawRecordedFrame(g_device);
-        platform_testing::FinishDrawing(g_device);
-        floors.Add(watch.Elapsed());
-    }
-    frames.Report(state, "frame_");
-    floors.Report(state, "floor_");
-    state.counters["wall_to_floor"] = frames.WallMs() / floors.WallMs();
-    state.counters["cpu_to_floor"] = frames.CpuMs() / floors.CpuMs();
-    state.counters["gl_draws"] = static_cast<double>(draws) / static_cast<double>(state.iterations());
+// The game's frame beside the floor, each until GL is done.
+void BusySampleStageFrame(benchmark::State& state)
+{
+    Graphics* graphics = nullptr;
+    PlayField* field = StartBusyStage(state, graphics);
+    if (field == nullptr) return;
+    std::size_t cells = 0;
+    bench_support::TimeAgainstFloor<bench_support::FrameMedians>(
+        state, g_device, [&] { cells = DrawPlayScreen(graphics, field); });
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BusySampleStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -169,18 +122,14 @@ BENCHMARK(BusySampleStageFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 // one a one-cell object.
 void RadarOfAFullBoard(benchmark::State& state)
 {
-    static SampleDataOnDisk data;
-    Graphics* graphics = bench_support::StartGraphics();
-    if (!data.Ok() || graphics == nullptr) {
-        state.SkipWithError("no sample data or no device");
-        return;
-    }
-    PlayField* field = BusyStage();
+    Graphics* graphics = nullptr;
+    PlayField* field = StartBusyStage(state, graphics);
+    if (field == nullptr) return;
     for (int r = 0; r < 80; ++r) {
         for (int c = 0; c < 80; ++c) field->CellAt(c, r).kind = 66 | SINGLE_CELL_OBJECT;
     }
     field->balls.Respawn(1620.0f, 1620.0f);
-    FrameTimes frames;
+    bench_support::FrameMedians frames;
     for (auto _ : state) {
         bench_support::Stopwatch watch;
         graphics->Clear(1);

@@ -1,10 +1,20 @@
 #include "bench/support/ProcessCpu.h"
 
+#include <algorithm>
+
 #include <time.h>
 
 namespace bench_support {
 
 namespace {
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
 
 double Seconds(clockid_t clock)
 {
@@ -39,6 +49,22 @@ double FrameCosts::WallMsPerFrame() const { return frames_ == 0 ? 0.0 : total_.w
 double FrameCosts::CpuMsPerFrame() const { return frames_ == 0 ? 0.0 : total_.cpuSeconds * 1e3 / frames_; }
 
 void FrameCosts::Report(benchmark::State& state, const std::string& prefix) const
+{
+    state.counters[prefix + "wall_ms"] = WallMsPerFrame();
+    state.counters[prefix + "cpu_ms"] = CpuMsPerFrame();
+}
+
+void FrameMedians::Add(const Cost& cost)
+{
+    wallMs_.push_back(cost.wallSeconds * 1e3);
+    cpuMs_.push_back(cost.cpuSeconds * 1e3);
+}
+
+double FrameMedians::WallMsPerFrame() const { return Median(wallMs_); }
+
+double FrameMedians::CpuMsPerFrame() const { return Median(cpuMs_); }
+
+void FrameMedians::Report(benchmark::State& state, const std::string& prefix) const
 {
     state.counters[prefix + "wall_ms"] = WallMsPerFrame();
     state.counters[prefix + "cpu_ms"] = CpuMsPerFrame();

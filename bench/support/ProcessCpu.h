@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace bench_support {
 
@@ -45,6 +46,19 @@ public:
 private:
     Cost total_;
     long frames_ = 0;
+};
+
+// The same for the median frame: "<prefix>wall_ms" and "<prefix>cpu_ms".
+class FrameMedians {
+public:
+    void Add(const Cost& cost);
+    double WallMsPerFrame() const;
+    double CpuMsPerFrame() const;
+    void Report(benchmark::State& state, const std::string& prefix = "") const;
+
+private:
+    std::vector<double> wallMs_;
+    std::vector<double> cpuMs_;
 };
 
 // The whole benchmark loop as one stretch: construct it just before the
