@@ -56,11 +56,7 @@ protected:
     // A screen quad in the game's corner order: top-left, top-right, bottom-left, bottom-right.
     void Quad(float l, float t, float r, float b, DWORD colour, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
     {
-        const Screen q[4] = {{l, t, 0, 1, colour, 0, u0, v0},
-                             {r, t, 0, 1, colour, 0, u1, v0},
-                             {l, b, 0, 1, colour, 0, u0, v1},
-                             {r, b, 0, 1, colour, 0, u1, v1}};
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Screen));
+        DrawScreenQuad(device, l, t, r, b, colour, u0, v0, u1, v1);
     }
 
     std::vector<std::uint32_t> BackBuffer()
@@ -324,11 +320,7 @@ TEST_F(Drawing, LowResolutionBackBufferIsStretchedToTheWindow)
 void DrawEveryKindOfDraw(IDirect3DDevice8* device, IDirect3DTexture8* picture)
 {
     const auto quad = [device](float l, float t, float r, float b, DWORD colour) {
-        const Screen q[4] = {{l, t, 0, 1, colour, 0, 0, 0},
-                             {r, t, 0, 1, colour, 0, 1, 0},
-                             {l, b, 0, 1, colour, 0, 0, 1},
-                             {r, b, 0, 1, colour, 0, 1, 1}};
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Screen));
+        DrawScreenQuad(device, l, t, r, b, colour);
     };
     IDirect3DSurface8* back = nullptr;
     IDirect3DSurface8* mainDepth = nullptr;

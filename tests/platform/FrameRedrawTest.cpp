@@ -130,14 +130,7 @@ private:
         device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
     }
 
-    void Quad(float l, float t, float r, float b, DWORD colour)
-    {
-        const Screen q[4] = {{S(l), S(t), 0, 1, colour, 0, 0, 0},
-                             {S(r), S(t), 0, 1, colour, 0, 1, 0},
-                             {S(l), S(b), 0, 1, colour, 0, 0, 1},
-                             {S(r), S(b), 0, 1, colour, 0, 1, 1}};
-        device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Screen));
-    }
+    void Quad(float l, float t, float r, float b, DWORD colour) { DrawScreenQuad(device_, S(l), S(t), S(r), S(b), colour); }
 
     void Turned(float x, float y, float angle, DWORD colour)
     {
@@ -158,11 +151,7 @@ private:
         device_->BeginScene();
         device_->SetTexture(0, nullptr);
         const float x = static_cast<float>(10 + 8 * f);
-        const Screen q[4] = {{x, 20, 0, 1, 0xFFFF8000, 0, 0, 0},
-                             {x + 30, 20, 0, 1, 0xFFFF8000, 0, 1, 0},
-                             {x, 50, 0, 1, 0xFFFF8000, 0, 0, 1},
-                             {x + 30, 50, 0, 1, 0xFFFF8000, 0, 1, 1}};
-        device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(Screen));
+        DrawScreenQuad(device_, x, 20, x + 30, 50, 0xFFFF8000);
         device_->EndScene();
         device_->SetRenderTarget(back, depth);
         level->Release();

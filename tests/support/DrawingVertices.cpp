@@ -15,3 +15,13 @@ void SetSpriteState(IDirect3DDevice8* device, DWORD filter)
     device->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
     device->SetVertexShader(SCREEN_VERTEX);
 }
+
+void DrawScreenQuad(IDirect3DDevice8* device, float left, float top, float right, float bottom, DWORD colour,
+                    float u0, float v0, float u1, float v1)
+{
+    const ScreenVertex q[4] = {{left, top, 0, 1, colour, 0, u0, v0},
+                               {right, top, 0, 1, colour, 0, u1, v0},
+                               {left, bottom, 0, 1, colour, 0, u0, v1},
+                               {right, bottom, 0, 1, colour, 0, u1, v1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(ScreenVertex));
+}
