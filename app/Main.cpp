@@ -20,5 +20,7 @@ int main()
             std::fprintf(stderr, "back buffer: %ux%u\n", width, height);
         };
     }
-    return WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+    const int exitCode = WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
+    // A start-up that failed (no window, no device) says so to the shell.
+    return Shell().started ? exitCode : EXIT_FAILURE;
 }

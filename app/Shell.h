@@ -13,6 +13,8 @@ struct ShellState {
     std::uint32_t active = 0;           // last wParam of WM_ACTIVATEAPP
     std::uint32_t startedWindowed = 0;  // the save's windowed word at start-up; Alt+Enter leaves it
     std::int32_t cursorDisplayCount = 0;
+    // Set when the start-up is done and the message loop begins.
+    bool started = false;
     // Set when the shut-down begins: later messages reach no manager.
     bool shutDown = false;
     // Told each step of the shut-down, for tests and VSK_TRACE runs.

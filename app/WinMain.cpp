@@ -95,6 +95,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int showCommand)
     game->Begin();
     AnimationLibrary::Instance()->Start(CREDIT_LOGO_ANIMATION);
     FrameTimer::Instance()->Reset();
+    shell.started = true;
     return RunMessageLoop();
 }
 

@@ -2,7 +2,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,26 @@ WindowRegistry& Registry()
     return registry;
 }
 
+bool IsWindowlessDriver(const char* driver)
+{
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Whether SDL_VIDEODRIVER names the driver (it may list several, comma-separated).
+bool ChosenByName(const char* driver)
+{
+    const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (chosen == nullptr) return false;
+    const std::string list = chosen;
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (SDL_strcasecmp(list.substr(from, comma - from).c_str(), driver) == 0) return true;
+        from = comma + 1;
+    }
+    return false;
+}
+
 bool IsLive(HWND hwnd)
 {
     if (hwnd == nullptr || hwnd->destroyed) return false;
@@ -51,7 +73,21 @@ bool EnsureVideo()
     static bool started = false;
     if (started) return true;
     TuneForSoftwareRendering();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "vsk1000: the window cannot be shown: %s\n", SDL_GetError());
+        return false;
+    }
+    // With no display SDL falls back on a driver without one by itself; only
+    // a run that asks for it by name (tests, benchmarks) plays unseen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsWindowlessDriver(driver) && !ChosenByName(driver)) {
+        const bool named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+        std::fprintf(stderr, "vsk1000: no display found (%s), so the window cannot be shown\n",
+                     named ? "the one that DISPLAY or WAYLAND_DISPLAY names does not answer"
+                           : "neither DISPLAY nor WAYLAND_DISPLAY is set");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     std::atexit(SDL_Quit);
     started = true;
     return true;

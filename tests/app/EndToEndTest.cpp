@@ -86,3 +86,37 @@ TEST(EndToEnd, DamagedSaveIsKeptAsOldAndReplaced)
 }
 
 }  // namespace
+
+// Started from a text console or an ssh session: no display, so no window.
+// The game says why and fails at once, before it reads or writes anything;
+// SDL's driver without a display is for runs that ask for it by name.
+TEST(EndToEnd, WithoutADisplayTheGameSaysSoAndEndsWritingNothing)
+{
+    struct Case {
+        const char* what;
+        const char* display;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing set", "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"a display that does not answer", ":9473", "the one that DISPLAY or WAYLAND_DISPLAY names does not answer"},
+    };
+    for (const Case& c : cases) {
+        TempFolder work;
+        const auto exe = work.Path() / "vsk1000";
+        std::filesystem::copy_file(VSK_GAME_EXE, exe);
+        GameProcess game(exe.string(), work.Path().string(),
+                         {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", ""}, {"VSK_TRACE", "1"}});
+        ASSERT_TRUE(game.Started()) << c.what;
+        const int exitCode = game.Wait(std::chrono::seconds(30));
+        EXPECT_GT(exitCode, 0) << c.what << "\n" << game.Stderr();
+        EXPECT_NE(game.Stderr().find("vsk1000: no display found"), std::string::npos) << c.what << "\n" << game.Stderr();
+        EXPECT_NE(game.Stderr().find(c.expected), std::string::npos) << c.what << "\n" << game.Stderr();
+        EXPECT_EQ(game.Stderr().find("shutdown: "), std::string::npos) << c.what << "\n" << game.Stderr();
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(work.Path())) {
+            left.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, std::vector<std::string>{"vsk1000"}) << c.what;
+    }
+}
