@@ -126,6 +126,7 @@ public:
     std::uint32_t animFrame = 0;
     std::uintptr_t loadingThread = 0;  // while a loading screen runs
     std::uint32_t loadingThreadId = 0;
+    std::uint32_t loadingThreadExitCode = 0;
     std::int32_t marathonWorld = 0;
     std::uint32_t marathonTotal = 0;
     std::int32_t recordsSlide = 0;

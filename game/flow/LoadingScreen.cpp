@@ -75,6 +75,7 @@ const char* const PLAY_ANIMATIONS[PLAY_ANIMATION_COUNT] = {
 namespace {
 
 constexpr DWORD LOADING_FRAME_MS = 34;
+constexpr DWORD LOADING_POLL_MS = 50;
 
 std::atomic<int> g_loading{0};
 std::chrono::milliseconds g_loadDelay{0};
@@ -117,7 +118,14 @@ void Game::RunLoadingScreen()
     // A thread that could not start leaves the load without a screen.
     if (loadingThread == 0) return;
     HANDLE thread = reinterpret_cast<HANDLE>(loadingThread);
-    WaitForSingleObject(thread, INFINITE);
+    // Polled, not waited on: the screen ends at the first poll after the
+    // thread. The end is asked of the handle, since a thread's own exit code
+    // could read as still running.
+    do {
+        Sleep(LOADING_POLL_MS);
+    } while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT);
+    DWORD code = 0;
+    if (GetExitCodeThread(thread, &code)) loadingThreadExitCode = code;
     CloseHandle(thread);
     loadingThread = 0;
 }

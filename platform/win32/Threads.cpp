@@ -7,7 +7,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
+
+#include "platform/win32/Win32Testing.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ struct Registry {
     std::mutex mutex;
     std::map<HANDLE, std::shared_ptr<KernelObject>> objects;
     unsigned nextThreadId = 1;
+    int failingStarts = 0;  // a test's stand-in for a system out of threads
 };
 
 Registry& Objects()
@@ -121,6 +125,16 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
                                                                                           : WAIT_TIMEOUT;
 }
 
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode)
+{
+    std::shared_ptr<KernelObject> object = Find(thread);
+    if (object == nullptr || object->thread == nullptr || exitCode == nullptr) return FALSE;
+    ThreadState& state = *object->thread;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    *exitCode = state.finished ? state.exitCode : STILL_ACTIVE;
+    return TRUE;
+}
+
 BOOL CloseHandle(HANDLE handle)
 {
     std::shared_ptr<KernelObject> object;
@@ -151,20 +165,43 @@ std::uintptr_t _beginthreadex(void*, unsigned, unsigned (*start)(void*), void* a
     auto object = std::make_shared<KernelObject>();
     object->thread = std::make_shared<ThreadState>();
     std::shared_ptr<ThreadState> state = object->thread;
+    bool refused = false;
     {
         Registry& registry = Objects();
         std::lock_guard<std::mutex> lock(registry.mutex);
+        if (registry.failingStarts > 0) {
+            registry.failingStarts -= 1;
+            refused = true;
+        }
         if (threadId != nullptr) *threadId = registry.nextThreadId;
         registry.nextThreadId += 1;
     }
-    object->runner = std::thread([start, argument, state] {
-        const unsigned code = start(argument);
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->exitCode = code;
-            state->finished = true;
-        }
-        state->ended.notify_all();
-    });
+    // A system that cannot start another thread answers with no handle, as
+    // the call does on Windows; the caller takes its path without the thread.
+    try {
+        if (refused) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        object->runner = std::thread([start, argument, state] {
+            const unsigned code = start(argument);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->exitCode = code;
+                state->finished = true;
+            }
+            state->ended.notify_all();
+        });
+    } catch (const std::system_error&) {
+        return 0;
+    }
     return reinterpret_cast<std::uintptr_t>(Add(std::move(object)));
 }
+
+namespace platform_testing {
+
+void FailThreadStarts(int count)
+{
+    Registry& registry = Objects();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.failingStarts = count;
+}
+
+}  // namespace platform_testing

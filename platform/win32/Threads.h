@@ -10,6 +10,7 @@ constexpr DWORD INFINITE = 0xFFFFFFFFu;
 constexpr DWORD WAIT_OBJECT_0 = 0x00000000u;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102u;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+constexpr DWORD STILL_ACTIVE = 259;
 
 // A counting semaphore: a wait takes one count, a release gives counts back.
 // A release that would raise the count above the maximum fails and changes
@@ -22,10 +23,15 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LONG* previousCount);
 // handle that is not open.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
+// A thread's exit code once it has ended, STILL_ACTIVE while it runs. A
+// thread may itself return 259, so only a wait tells for certain that it ended.
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
+
 // Closes a semaphore or thread handle. A thread that still runs goes on.
 BOOL CloseHandle(HANDLE handle);
 
 // Starts a thread at once; the thread ends when its function returns. Returns
-// the thread's handle, or 0 on failure (a suspended start is not offered).
+// the thread's handle, or 0 on failure: a suspended start (not offered) or a
+// system that cannot start another thread.
 std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*), void* argument,
                               unsigned initFlags, unsigned* threadId);

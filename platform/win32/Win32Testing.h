@@ -24,6 +24,9 @@ void SetWorkingFolder(const std::string& folder);
 // Replaces Sleep; null restores the real one.
 void SetSleepHook(std::function<void(DWORD)> hook);
 
+// The next `count` thread starts fail as on a system out of threads; 0 ends it.
+void FailThreadStarts(int count);
+
 // Gives the application the focus or takes it away, as the desktop would:
 // WM_ACTIVATEAPP is posted to the main window when the state changes.
 void SetActive(bool active);

@@ -8,6 +8,7 @@
 
 #include "engine/audio/OggStreamPlayer.h"
 #include "platform/audio/AudioTesting.h"
+#include "platform/win32/Win32Testing.h"
 #include "tests/fixtures/SoundFiles.h"
 #include "tests/support/FakeAudioResources.h"
 #include "tests/support/MixCapture.h"
@@ -275,4 +276,24 @@ TEST_F(OggPlayer, StopReturnsWhileEveryBufferIsStillQueued)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(platform_testing::QueuedWaveFrames(), 0u);
     EXPECT_EQ(player.Stop(), 1);  // a second stop finds nothing to do
+}
+
+TEST_F(OggPlayer, AStreamThreadThatCannotStartLeavesTheTrackSilent)
+{
+    resources.Add("tone.ogg", Tone(1.0));
+    {
+        platform_testing::FailThreadStarts(1);
+        OggStreamPlayer player;
+        EXPECT_EQ(player.Open("tone.ogg"), 0);
+        player.Play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(platform_testing::QueuedWaveFrames(), 0u);
+        EXPECT_EQ(player.Stop(), 1);
+    }
+    // Once threads start again, so does the music.
+    OggStreamPlayer player;
+    ASSERT_EQ(player.Open("tone.ogg"), 1);
+    player.Play();
+    EXPECT_EQ(CaptureQueuedMix(4410).size(), 8820u);
+    EXPECT_EQ(player.Stop(), 1);
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/win32/Threads.h"
+#include "platform/win32/Win32Testing.h"
 
 TEST(Semaphore, CountsLikeWindows)
 {
@@ -71,4 +72,55 @@ TEST(Thread, RunsAndCanBeWaitedFor)
     EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_FAILED);
     // A suspended start is not offered.
     EXPECT_EQ(_beginthreadex(nullptr, 0, WaitsForLetGo, &ran, 4, nullptr), 0u);
+}
+
+namespace {
+unsigned ReturnsStillActive(void*)
+{
+    while (!g_letGo.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return STILL_ACTIVE;
+}
+}  // namespace
+
+TEST(Thread, ItsExitCodeReadsStillActiveUntilItEndsAndOnlyAWaitTellsTheEndForCertain)
+{
+    g_letGo = false;
+    HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ReturnsStillActive, nullptr, 0, nullptr));
+    ASSERT_NE(t, nullptr);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_TIMEOUT);
+    g_letGo = true;
+    // The thread's own 259 looks like a thread still running; the wait does not.
+    while (WaitForSingleObject(t, 0) == WAIT_TIMEOUT) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_FALSE(GetExitCodeThread(t, nullptr));
+    EXPECT_TRUE(CloseHandle(t));
+    EXPECT_FALSE(GetExitCodeThread(t, &code));
+
+    std::atomic<int> ran{0};
+    HANDLE done = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WaitsForLetGo, &ran, 0, nullptr));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(WaitForSingleObject(done, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeThread(done, &code));
+    EXPECT_EQ(code, 7u);
+    CloseHandle(done);
+}
+
+TEST(Thread, AStartTheSystemRefusesAnswersWithNoHandleAndRunsNothing)
+{
+    std::atomic<int> ran{0};
+    g_letGo = true;
+    platform_testing::FailThreadStarts(1);
+    EXPECT_EQ(_beginthreadex(nullptr, 0, WaitsForLetGo, &ran, 0, nullptr), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ran.load(), 0);
+    // The next start is the system's own again.
+    HANDLE t = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WaitsForLetGo, &ran, 0, nullptr));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(ran.load(), 1);
+    CloseHandle(t);
 }

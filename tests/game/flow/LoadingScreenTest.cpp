@@ -128,3 +128,57 @@ TEST_F(LoadingScreen, SlowerLoadHoldsTheLastFrame)
 }
 
 }  // namespace
+
+namespace {
+
+struct Nap {
+    std::thread::id thread;
+    DWORD milliseconds;
+};
+
+}  // namespace
+
+TEST_F(LoadingScreen, TheMainThreadPollsTheThreadsEndEveryFiftyMilliseconds)
+{
+    std::mutex napsLock;
+    std::vector<Nap> naps;
+    platform_testing::SetSleepHook([&](DWORD ms) {
+        {
+            std::lock_guard<std::mutex> hold(napsLock);
+            naps.push_back({std::this_thread::get_id(), ms});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    });
+    EnterMarathon(8);
+    game->loadingThreadExitCode = 12345;
+    game->RunLoadingScreen();
+    platform_testing::SetSleepHook(nullptr);
+
+    EXPECT_EQ(Frames().size(), 7u);
+    EXPECT_EQ(game->loadingThread, 0u);
+    EXPECT_EQ(game->loadingThreadExitCode, 0u);
+    std::vector<DWORD> mainNaps;
+    std::vector<DWORD> threadNaps;
+    for (const Nap& n : naps) (n.thread == std::this_thread::get_id() ? mainNaps : threadNaps).push_back(n.milliseconds);
+    // Seven frames of 34 ms each outlast the load: the main thread polled
+    // several times, each after 50 ms.
+    EXPECT_GE(mainNaps.size(), 3u);
+    EXPECT_TRUE(std::all_of(mainNaps.begin(), mainNaps.end(), [](DWORD ms) { return ms == 50; }));
+    EXPECT_TRUE(std::all_of(threadNaps.begin(), threadNaps.end(), [](DWORD ms) { return ms == 34; }));
+}
+
+TEST_F(LoadingScreen, WithoutAThreadTheLoadRunsWithoutTheScreen)
+{
+    EnterMarathon(8);
+    platform_testing::FailThreadStarts(1);
+    game->ResetFrameClock();
+    EXPECT_EQ(game->Step(), 1);
+
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(game->loadingThread, 0u);
+    EXPECT_EQ(game->modePhase, 2) << "the run started after the load";
+    // The play animations were loaded all the same, with their pictures.
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_NE(TextureManager::Instance()->Find(std::string(PLAY_ANIMATIONS[k]) + ".png"), nullptr) << k;
+    }
+}
