@@ -1,23 +1,15 @@
-// The GL side of the device: context, shaders for the fixed-function subset
-// the game uses, batches of triangles, colour and depth buffers.
+// The GL side of the device: its context, shaders for the fixed-function
+// subset the game uses, and the state a batch of triangles is drawn with.
 //
-// On a software renderer pixels cost, not calls: the back buffer is the
-// window's own framebuffer where it has the window's size (no copy at
-// present), depth is never cleared (no draw tests it), and most draws take
-// a lean shader.
+// On a software renderer pixels cost, not calls: most draws take a lean
+// shader, and the state is set again only when a batch needs other state.
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
-#include <fstream>
-#include <map>
-#include <string>
+#include <cstring>
 
-#include "platform/d3d8/D3D8Testing.h"
 #include "platform/d3d8/Internal.h"
 #include "platform/d3d8/PresentPacing.h"
 #include "platform/win32/WindowInternal.h"
@@ -223,22 +215,6 @@ void SetCurrent(DeviceCore& d, bool current)
     SDL_GL_MakeCurrent(d.sdl, current ? static_cast<SDL_GLContext>(d.context) : nullptr);
 }
 
-void DeleteDeadObjects(DeviceCore& d)
-{
-    if (!d.deadTextures.empty()) glDeleteTextures(static_cast<GLsizei>(d.deadTextures.size()), d.deadTextures.data());
-    if (!d.deadFramebuffers.empty()) {
-        glDeleteFramebuffers(static_cast<GLsizei>(d.deadFramebuffers.size()), d.deadFramebuffers.data());
-    }
-    if (!d.deadRenderbuffers.empty()) {
-        glDeleteRenderbuffers(static_cast<GLsizei>(d.deadRenderbuffers.size()), d.deadRenderbuffers.data());
-    }
-    d.deadTextures.clear();
-    d.deadFramebuffers.clear();
-    d.deadRenderbuffers.clear();
-}
-
-bool OwnsContext(const DeviceCore& d) { return d.contextOwner == std::this_thread::get_id(); }
-
 void Upload(TextureCore& t)
 {
     if (t.levels.empty()) return;
@@ -318,6 +294,24 @@ void TargetChanged(DeviceCore& d)
     if (container != nullptr) ++container->core->version;
 }
 
+}  // namespace
+
+void DeleteDeadObjects(DeviceCore& d)
+{
+    if (!d.deadTextures.empty()) glDeleteTextures(static_cast<GLsizei>(d.deadTextures.size()), d.deadTextures.data());
+    if (!d.deadFramebuffers.empty()) {
+        glDeleteFramebuffers(static_cast<GLsizei>(d.deadFramebuffers.size()), d.deadFramebuffers.data());
+    }
+    if (!d.deadRenderbuffers.empty()) {
+        glDeleteRenderbuffers(static_cast<GLsizei>(d.deadRenderbuffers.size()), d.deadRenderbuffers.data());
+    }
+    d.deadTextures.clear();
+    d.deadFramebuffers.clear();
+    d.deadRenderbuffers.clear();
+}
+
+bool OwnsContext(const DeviceCore& d) { return d.contextOwner == std::this_thread::get_id(); }
+
 void DrawBatch(DeviceCore& d, const DrawState& s, const std::vector<GlVertex>& vertices)
 {
     IDirect3DTexture8* texture = s.texture;
@@ -349,62 +343,6 @@ void ClearNow(DeviceCore& d, const RECT& area, D3DCOLOR colour)
     TargetChanged(d);
     d.glStateDirty = true;
 }
-
-void DropKeptTextures(std::vector<FrameStep>& steps)
-{
-    for (FrameStep& step : steps) {
-        if (step.state.texture != nullptr) Drop(step.state.texture);
-        step.state.texture = nullptr;
-    }
-}
-
-void DrawStep(DeviceCore& d, const FrameStep& step)
-{
-    if (step.clear) {
-        ClearNow(d, step.area, step.colour);
-    } else {
-        DrawBatch(d, step.state, step.vertices);
-    }
-}
-
-// Kept steps belong to the back buffer, whatever the target is by now.
-// With areas (none overlapping another), only their pixels are drawn: each
-// step in each area it reaches, so every pixel still sees the steps in order.
-void DrawSteps(DeviceCore& d, const std::vector<FrameStep>& steps, const std::vector<RECT>* areas = nullptr)
-{
-    IDirect3DSurface8* target = d.target;
-    d.target = d.backBuffer;
-    d.glStateDirty = true;
-    if (areas == nullptr) {
-        for (const FrameStep& step : steps) DrawStep(d, step);
-    } else {
-        const SurfaceCore& back = *d.backBuffer->core;
-        d.redrawLimited = true;
-        for (const FrameStep& step : steps) {
-            const RECT reach = StepReach(step, back.width, back.height);
-            for (const RECT& area : *areas) {
-                if (!Overlap(reach, area)) continue;
-                d.redrawArea = area;
-                DrawStep(d, step);
-            }
-        }
-        d.redrawLimited = false;
-    }
-    d.target = target;
-    d.glStateDirty = true;
-}
-
-// Whether the frame can be kept: it draws on the back buffer.
-bool KeepsThisStep(DeviceCore& d)
-{
-    if (!d.keeping) return false;
-    if (d.target == d.backBuffer) return true;
-    DrawKeptSteps(d);
-    return false;
-}
-
-}  // namespace
-
 
 bool CreateContext(DeviceCore& d)
 {
@@ -510,49 +448,6 @@ void EndWork(DeviceCore& d)
     d.contextFree.notify_all();
 }
 
-void CloseBatch(DeviceCore& d)
-{
-    if (d.batch.empty()) return;
-    if (KeepsThisStep(d)) {
-        FrameStep step;
-        step.state = CurrentDrawState(d);
-        if (step.state.texture != nullptr) Retain(step.state.texture);
-        step.vertices = std::move(d.batch);
-        d.kept.push_back(std::move(step));
-        d.batch.clear();
-        return;
-    }
-    if (d.context == nullptr || !OwnsContext(d)) return;
-    DrawBatch(d, CurrentDrawState(d), d.batch);
-    d.batch.clear();
-}
-
-void DrawKeptSteps(DeviceCore& d)
-{
-    if (!d.keeping || d.kept.empty()) return;
-    if (d.context == nullptr || !OwnsContext(d)) return;
-    d.keeping = false;
-    d.shownIntact = false;
-    DrawSteps(d, d.kept);
-    DropKeptTextures(d.kept);
-    d.kept.clear();
-}
-
-void Flush(DeviceCore& d)
-{
-    CloseBatch(d);
-    DrawKeptSteps(d);
-}
-
-void ForgetFrames(DeviceCore& d)
-{
-    DropKeptTextures(d.kept);
-    d.kept.clear();
-    d.shown.clear();
-    d.keeping = false;
-    d.shownIntact = false;
-}
-
 void FinishGl(DeviceCore& d)
 {
     Flush(d);
@@ -562,304 +457,6 @@ void FinishGl(DeviceCore& d)
 void MarkStateChanged(DeviceCore& d)
 {
     CloseBatch(d);
-    d.glStateDirty = true;
-}
-
-bool CreateColourBuffer(DeviceCore& d, SurfaceCore& s, unsigned existingTexture)
-{
-    GLuint texture = existingTexture;
-    if (texture == 0) {
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        // Direct3D reads no alpha from a target without it: sampled alpha is 1.
-        if (!HasAlpha(s.format)) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(s.width), static_cast<GLsizei>(s.height), 0,
-                     GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    }
-    s.glTexture = texture;
-    glGenFramebuffers(1, &s.glFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.glFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // A new colour buffer starts black, as a fresh video-memory surface would on our platform.
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    d.glStateDirty = true;
-    return complete;
-}
-
-bool CreateDepthBuffer(DeviceCore& d, SurfaceCore& s)
-{
-    glGenRenderbuffers(1, &s.glRenderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, s.glRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, static_cast<GLsizei>(s.width),
-                          static_cast<GLsizei>(s.height));
-    d.glStateDirty = true;
-    return glGetError() == GL_NO_ERROR;
-}
-
-void ReleaseGlObjects(DeviceCore& d, SurfaceCore& s)
-{
-    const bool ownTexture = s.container == nullptr;
-    if (s.glFramebuffer != 0) d.deadFramebuffers.push_back(s.glFramebuffer);
-    if (s.glTexture != 0 && ownTexture) d.deadTextures.push_back(s.glTexture);
-    if (s.glRenderbuffer != 0) d.deadRenderbuffers.push_back(s.glRenderbuffer);
-    s.glFramebuffer = 0;
-    s.glTexture = 0;
-    s.glRenderbuffer = 0;
-    if (OwnsContext(d) && d.context != nullptr) DeleteDeadObjects(d);
-}
-
-void ReleaseGlTexture(DeviceCore& d, TextureCore& t)
-{
-    if (t.glTexture != 0) d.deadTextures.push_back(t.glTexture);
-    t.glTexture = 0;
-    t.dirty = true;
-    if (OwnsContext(d) && d.context != nullptr) DeleteDeadObjects(d);
-}
-
-bool WindowCanHoldBackBuffer(const DeviceCore& d)
-{
-    const SurfaceCore& back = *d.backBuffer->core;
-    if (!d.clipControl || TheHooks().keepBackBufferOffscreen || d.parameters.Windowed == 0 || HasAlpha(back.format)) {
-        return false;
-    }
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(d.sdl, &width, &height);
-    return static_cast<UINT>(width) == back.width && static_cast<UINT>(height) == back.height;
-}
-
-bool CreateBackBuffer(DeviceCore& d, SurfaceCore& s)
-{
-    if (!WindowCanHoldBackBuffer(d)) return CreateColourBuffer(d, s, 0);
-    s.window = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    d.glStateDirty = true;
-    return true;
-}
-
-namespace {
-
-// The back buffer changes home when the window's drawable starts or stops
-// having its size; its pixels go along, turned over.
-void MoveBackBuffer(DeviceCore& d, SurfaceCore& back, bool intoWindow)
-{
-    const auto w = static_cast<GLint>(back.width);
-    const auto h = static_cast<GLint>(back.height);
-    glDisable(GL_SCISSOR_TEST);
-    if (intoWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, back.glFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        ReleaseGlObjects(d, back);
-        back.window = true;
-    } else {
-        back.window = false;
-        CreateColourBuffer(d, back, 0);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back.glFramebuffer);
-        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    d.glStateDirty = true;
-}
-
-// Copies the offscreen back buffer into the window, stretched to the place
-// it takes; only what the copy leaves uncovered is cleared.
-void CopyBackBufferToWindow(const SurfaceCore& back, int windowWidth, int windowHeight, bool fullScreen)
-{
-    const RECT place = platform_testing::PresentationRectangle(static_cast<UINT>(windowWidth),
-                                                               static_cast<UINT>(windowHeight), fullScreen);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, back.glFramebuffer);
-    glClearColor(0, 0, 0, 1);
-    glEnable(GL_SCISSOR_TEST);
-    // Bars left and right, then above and below (window rows count from the bottom).
-    const RECT bars[4] = {{0, 0, place.left, windowHeight},
-                          {place.right, 0, windowWidth, windowHeight},
-                          {place.left, 0, place.right, windowHeight - place.bottom},
-                          {place.left, windowHeight - place.top, place.right, windowHeight}};
-    for (const RECT& bar : bars) {
-        if (bar.right <= bar.left || bar.bottom <= bar.top) continue;
-        glScissor(bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    const bool sameSize = place.right - place.left == static_cast<LONG>(back.width) &&
-                          place.bottom - place.top == static_cast<LONG>(back.height);
-    // The back buffer's top row is row 0; the window's is its last.
-    glBlitFramebuffer(0, 0, static_cast<GLint>(back.width), static_cast<GLint>(back.height), place.left,
-                      windowHeight - place.top, place.right, windowHeight - place.bottom, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-}
-
-void CaptureWindow(int windowWidth, int windowHeight)
-{
-    Hooks& hooks = TheHooks();
-    if (!hooks.capturePresented || windowWidth <= 0 || windowHeight <= 0) return;
-    std::vector<std::uint32_t> rows(static_cast<size_t>(windowWidth) * static_cast<size_t>(windowHeight));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, windowWidth, windowHeight, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
-    hooks.presented.resize(rows.size());
-    for (int y = 0; y < windowHeight; ++y) {
-        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(windowHeight - 1 - y) * windowWidth, windowWidth,
-                    hooks.presented.begin() + static_cast<std::ptrdiff_t>(y) * windowWidth);
-    }
-    for (auto& p : hooks.presented) p |= 0xFF000000u;
-    hooks.presentedWidth = static_cast<UINT>(windowWidth);
-    hooks.presentedHeight = static_cast<UINT>(windowHeight);
-}
-
-}  // namespace
-
-void BindTarget(DeviceCore& d)
-{
-    // Depth is never tested, so no depth buffer is attached.
-    const SurfaceCore& target = *d.target->core;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.window ? 0 : target.glFramebuffer);
-    // The window's rows run from the bottom: its projection turns y over
-    // with an upper-left origin, which keeps the rasteriser's rule for
-    // pixels on an edge (left and top in) the same as offscreen.
-    if (d.clipControl) glClipControl(target.window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-}
-
-void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, float)
-{
-    // No draw tests depth (the device keeps GL's depth test off), so a depth
-    // clear would change nothing anyone reads: only colour is cleared.
-    if ((flags & D3DCLEAR_TARGET) == 0) return;
-    CloseBatch(d);
-    if (KeepsThisStep(d)) {
-        FrameStep step;
-        step.clear = true;
-        step.area = area;
-        step.colour = colour;
-        d.kept.push_back(std::move(step));
-        return;
-    }
-    ClearNow(d, area, colour);
-}
-
-// A kept frame that repeats the one the back buffer holds is not drawn
-// again; any other is drawn now and becomes the one shown.
-void FinishFrame(DeviceCore& d)
-{
-    CloseBatch(d);
-    Hooks& hooks = TheHooks();
-    const SurfaceCore& back = *d.backBuffer->core;
-    const std::uint64_t whole = std::uint64_t{back.width} * back.height;
-    if (!d.keeping) {
-        d.shown.clear();
-        d.shownIntact = false;
-        hooks.redrawnPixels = whole;
-        return;
-    }
-    d.keeping = false;
-    const bool backBufferKept = !back.window || d.windowKeepsBackBuffer;
-    if (hooks.noShortcuts || hooks.wholeFrames || !d.shownIntact || !backBufferKept) {
-        DrawSteps(d, d.kept);
-        hooks.redrawnPixels = whole;
-    } else {
-        // Over the frame shown, only where this one can differ from it; a
-        // frame that changes over half the picture is drawn whole in one
-        // pass (the same pixels, without drawing steps once per area).
-        const std::vector<RECT> damage = FindDamage(d.shown, d.kept, back.width, back.height);
-        std::uint64_t pixels = 0;
-        for (const RECT& r : damage) pixels += std::uint64_t(r.right - r.left) * std::uint64_t(r.bottom - r.top);
-        if (pixels * 2 > whole) {
-            DrawSteps(d, d.kept);
-            pixels = whole;
-        } else if (!damage.empty()) {
-            DrawSteps(d, d.kept, &damage);
-        }
-        hooks.redrawnPixels = pixels;
-    }
-    d.shown = std::move(d.kept);
-    DropKeptTextures(d.shown);
-    d.shownIntact = true;
-    d.kept.clear();
-}
-
-void PresentBackBuffer(DeviceCore& d)
-{
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GL_GetDrawableSize(d.sdl, &windowWidth, &windowHeight);
-    // The driver gives the window's framebuffer its new size at the first
-    // swap after the window changed: that frame and the next are drawn whole.
-    if (windowWidth != d.presentedWidth || windowHeight != d.presentedHeight) d.wholeFramesLeft = 2;
-    d.presentedWidth = windowWidth;
-    d.presentedHeight = windowHeight;
-    if (d.wholeFramesLeft > 0) {
-        --d.wholeFramesLeft;
-        d.shownIntact = false;
-    }
-    FinishFrame(d);
-    SurfaceCore& back = *d.backBuffer->core;
-    const bool intoWindow = WindowCanHoldBackBuffer(d);
-    if (intoWindow != back.window) MoveBackBuffer(d, back, intoWindow);
-    if (!back.window) CopyBackBufferToWindow(back, windowWidth, windowHeight, d.parameters.Windowed == 0);
-    CaptureWindow(windowWidth, windowHeight);
-    SDL_GL_SwapWindow(d.sdl);
-    platform_internal::WaitForNextRefresh(d.sdl, d.lastPresent);
-    d.glStateDirty = true;
-    // The next frame is kept until it shows whether it repeats this one.
-    d.keeping = !TheHooks().noShortcuts;
-}
-
-void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_t* out)
-{
-    Flush(d);
-    const GLsizei w = r.right - r.left;
-    const GLsizei h = r.bottom - r.top;
-    if (!s.window) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.glFramebuffer);
-        glReadPixels(r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadPixels(r.left, static_cast<GLint>(s.height) - r.bottom, w, h, GL_BGRA, GL_UNSIGNED_BYTE, out);
-        const auto row = static_cast<size_t>(w);
-        for (size_t top = 0, bottom = static_cast<size_t>(h) - 1; top < bottom; ++top, --bottom) {
-            std::swap_ranges(out + top * row, out + top * row + row, out + bottom * row);
-        }
-    }
-    d.glStateDirty = true;
-}
-
-void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::uint32_t* words)
-{
-    Flush(d);
-    if (&s == d.backBuffer->core) d.shownIntact = false;
-    if (s.container != nullptr) ++s.container->core->version;
-    const GLsizei w = r.right - r.left;
-    const GLsizei h = r.bottom - r.top;
-    if (!s.window) {
-        glBindTexture(GL_TEXTURE_2D, s.glTexture);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, w, h, GL_BGRA, GL_UNSIGNED_BYTE, words);
-    } else {
-        // The window has no texture to write into: the words go through one, turned over.
-        GLuint texture = 0;
-        GLuint framebuffer = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, words);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        const auto height = static_cast<GLint>(s.height);
-        glBlitFramebuffer(0, 0, w, h, r.left, height - r.top, r.right, height - r.bottom, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
     d.glStateDirty = true;
 }
 
@@ -895,13 +492,6 @@ void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangl
     SDL_GL_SwapWindow(d.sdl);
     platform_internal::WaitForNextRefresh(d.sdl, d.lastPresent);
     d.glStateDirty = true;
-}
-
-void DiscardManagedCopies(DeviceCore& d)
-{
-    for (TextureCore* t : d.textureSet) {
-        if (t->pool == D3DPOOL_MANAGED) ReleaseGlTexture(d, *t);
-    }
 }
 
 }  // namespace d3d8_internal

@@ -212,13 +212,47 @@ struct DeviceCore {
     std::set<BufferCore*> buffers;
 };
 
-// GL work (GlBackend.cpp). All with the stand-in's lock held.
+// GL work, all with the stand-in's lock held.
+// The context, shaders and draw state (GlBackend.cpp).
 bool CreateContext(DeviceCore& d);
 void DestroyContext(DeviceCore& d);
 // Makes the context current on this thread, waiting while another thread has it.
 void AcquireContext(DeviceCore& d, Guard& guard);
 // Ends a piece of GL work: outside a scene the context is let go.
 void EndWork(DeviceCore& d);
+bool OwnsContext(const DeviceCore& d);
+// Deletes the GL objects let go while the context was elsewhere.
+void DeleteDeadObjects(DeviceCore& d);
+// One batch of triangles into the target, GL set from its state.
+void DrawBatch(DeviceCore& d, const DrawState& s, const std::vector<GlVertex>& vertices);
+void ClearNow(DeviceCore& d, const RECT& area, D3DCOLOR colour);
+// Flushes and waits until GL has done all it was asked.
+void FinishGl(DeviceCore& d);
+void MarkStateChanged(DeviceCore& d);
+// The benchmarks' yardstick: one colour clear of the window, the triangles
+// as one draw into it (texture times colour, alpha blending), a swap.
+void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangles, unsigned texture);
+
+// Colour and depth buffers, and where the back buffer lives (GlBuffers.cpp).
+bool CreateColourBuffer(DeviceCore& d, SurfaceCore& s, unsigned existingTexture);
+bool CreateDepthBuffer(DeviceCore& d, SurfaceCore& s);
+void ReleaseGlObjects(DeviceCore& d, SurfaceCore& s);
+void ReleaseGlTexture(DeviceCore& d, TextureCore& t);
+void BindTarget(DeviceCore& d);
+// Whether the back buffer can be the window's own framebuffer: a window
+// whose drawable has the back buffer's size, and no alpha to keep.
+bool WindowCanHoldBackBuffer(const DeviceCore& d);
+// Makes the back buffer's colour buffer, in the window or offscreen.
+bool CreateBackBuffer(DeviceCore& d, SurfaceCore& s);
+// Moves the back buffer into the window or out of it, pixels and all.
+void MoveBackBuffer(DeviceCore& d, SurfaceCore& back, bool intoWindow);
+// Reads a rectangle of a colour buffer into 0xAARRGGBB words, top row first.
+void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_t* out);
+// Writes words into a rectangle of a colour buffer.
+void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::uint32_t* words);
+void DiscardManagedCopies(DeviceCore& d);
+
+// Kept frames and the present (KeptFrames.cpp).
 // The batch so far becomes one step: drawn, or kept with the frame.
 void CloseBatch(DeviceCore& d);
 // Everything asked so far reaches GL, kept steps included.
@@ -227,36 +261,27 @@ void Flush(DeviceCore& d);
 void DrawKeptSteps(DeviceCore& d);
 // Forgets kept and shown frames (reset, release).
 void ForgetFrames(DeviceCore& d);
-// Whether a kept step draws with the texture.
-bool KeptStepsUse(const DeviceCore& d, const TextureCore* texture);
-// Flushes and waits until GL has done all it was asked.
-void FinishGl(DeviceCore& d);
-void MarkStateChanged(DeviceCore& d);
-bool CreateColourBuffer(DeviceCore& d, SurfaceCore& s, unsigned existingTexture);
-bool CreateDepthBuffer(DeviceCore& d, SurfaceCore& s);
-void ReleaseGlObjects(DeviceCore& d, SurfaceCore& s);
-void ReleaseGlTexture(DeviceCore& d, TextureCore& t);
-void BindTarget(DeviceCore& d);
 void ClearTarget(DeviceCore& d, const RECT& area, DWORD flags, D3DCOLOR colour, float z);
-// Whether the back buffer can be the window's own framebuffer: a window
-// whose drawable has the back buffer's size, and no alpha to keep.
-bool WindowCanHoldBackBuffer(const DeviceCore& d);
-// Makes the back buffer's colour buffer, in the window or offscreen.
-bool CreateBackBuffer(DeviceCore& d, SurfaceCore& s);
 void PresentBackBuffer(DeviceCore& d);
-// Reads a rectangle of a colour buffer into 0xAARRGGBB words, top row first.
-void ReadColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, std::uint32_t* out);
-// Writes words into a rectangle of a colour buffer.
-void WriteColourBuffer(DeviceCore& d, SurfaceCore& s, const RECT& r, const std::uint32_t* words);
-void DiscardManagedCopies(DeviceCore& d);
-// The benchmarks' yardstick: one colour clear of the window, the triangles
-// as one draw into it (texture times colour, alpha blending), a swap.
-void DrawTrianglesIntoWindow(DeviceCore& d, const std::vector<GlVertex>& triangles, unsigned texture);
 
-// Device internals (Device.cpp).
+// Device state (DeviceState.cpp).
 void SetDefaultState(DeviceCore& d);
+// Binds a surface to a slot of the device, counting its reference.
+void SetRef(IDirect3DSurface8*& slot, IDirect3DSurface8* value);
+// The viewport becomes the whole render target.
+void FullViewport(DeviceCore& d);
+
+// The device's own records of its resources (Device.cpp).
+void ForgetResource(DeviceCore* d, SurfaceCore* s);
+void ForgetResource(DeviceCore* d, TextureCore* t);
+void ForgetResource(DeviceCore* d, BufferCore* b);
+
+// The steps of a kept frame (FrameSteps.cpp).
 DrawState CurrentDrawState(const DeviceCore& d);
 bool SameState(const DrawState& a, const DrawState& b);
+// Whether a kept step draws with the texture.
+bool KeptStepsUse(const DeviceCore& d, const TextureCore* texture);
+
 // Rectangles of a target of the given size, none overlapping another,
 // outside which a frame of `after` leaves every pixel as one of `before`
 // left it; none when no pixel can differ, the whole target when over half
@@ -266,9 +291,6 @@ std::vector<RECT> FindDamage(const std::vector<FrameStep>& before, const std::ve
 // The pixels of a target of the given size a step can change (with a pixel to spare).
 RECT StepReach(const FrameStep& step, UINT width, UINT height);
 bool Overlap(const RECT& a, const RECT& b);
-void ForgetResource(DeviceCore* d, SurfaceCore* s);
-void ForgetResource(DeviceCore* d, TextureCore* t);
-void ForgetResource(DeviceCore* d, BufferCore* b);
 
 // Surfaces and textures (Resources.cpp). Reference counts with the lock held;
 // a level of a texture counts for its texture.
