@@ -147,9 +147,11 @@ void DecodeRows(const std::uint8_t* p, const BmpLayout& b, DecodedImage* out)
 
 // Run-length coded pixels: runs of one index (RLE4: two alternating),
 // literal stretches, end of row, end of picture and a skip right and up.
-// Pixels no run reaches stay transparent black. A run past its row's end, a
-// skip past the picture's edge or data that ends before the end marker stop
-// the decoding there: the picture so far, the rest transparent black.
+// Pixels no run reaches stay transparent black. Some writers code each row
+// with its padding, so a run or stretch may reach past the row's end: the
+// pixels past it are dropped. A skip past the picture's edge, a run above
+// its top or data that ends before the end marker stop the decoding there:
+// the picture so far, the rest transparent black.
 void DecodeRuns(const std::uint8_t* p, std::size_t size, const BmpLayout& b, DecodedImage* out)
 {
     const bool four = b.compression == BI_RLE4;
@@ -164,8 +166,9 @@ void DecodeRuns(const std::uint8_t* p, std::size_t size, const BmpLayout& b, Dec
         const std::uint32_t value = p[at + 1];
         at += 2;
         if (count > 0) {
-            if (line >= b.height || count > b.width - x) return;
-            for (std::uint32_t k = 0; k < count; ++k) put(four ? (k % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+            if (line >= b.height) return;
+            const std::uint32_t inside = std::min(count, b.width - x);
+            for (std::uint32_t k = 0; k < inside; ++k) put(four ? (k % 2 == 0 ? value >> 4 : value & 0x0F) : value);
             continue;
         }
         if (value == 0) {  // end of row
@@ -185,8 +188,9 @@ void DecodeRuns(const std::uint8_t* p, std::size_t size, const BmpLayout& b, Dec
         } else {  // a literal stretch of `value` pixels, padded to a 16-bit boundary
             const std::size_t bytes = four ? (value + 1) / 2 : value;
             const std::size_t padded = (bytes + 1) / 2 * 2;
-            if (line >= b.height || value > b.width - x || size - at < bytes) return;
-            for (std::uint32_t k = 0; k < value; ++k) {
+            if (line >= b.height || size - at < bytes) return;
+            const std::uint32_t inside = std::min(value, b.width - x);
+            for (std::uint32_t k = 0; k < inside; ++k) {
                 const std::uint32_t byte = p[at + (four ? k / 2 : k)];
                 put(four ? (k % 2 == 0 ? byte >> 4 : byte & 0x0F) : byte);
             }

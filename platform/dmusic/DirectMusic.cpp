@@ -26,14 +26,19 @@ void Write32(std::vector<BYTE>& b, std::size_t at, std::uint64_t v)
     for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
 }
 
+// A WAV file begins with its RIFF header. SDL's reader also takes bytes that
+// begin with "WAVE", whose lengths are then not mended here: those are refused.
+bool HasRiffHeader(const BYTE* bytes, std::size_t length)
+{
+    return length >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
+}
+
 // SDL's reader takes a chunk's length as it stands and allocates that much
 // before reading: a length past the end of the bytes is cut to what is there.
+// The bytes begin with the RIFF header.
 std::vector<BYTE> WithLengthsInBounds(const BYTE* bytes, std::size_t length)
 {
     std::vector<BYTE> file(bytes, bytes + length);
-    if (length < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0) {
-        return file;  // not for us to mend: SDL refuses it
-    }
     if (Read32(file, 4) > length - 8) Write32(file, 4, length - 8);
     std::size_t at = 12;
     while (at + 8 <= length) {
@@ -48,11 +53,12 @@ std::vector<BYTE> WithLengthsInBounds(const BYTE* bytes, std::size_t length)
     return file;
 }
 
-// Whatever SDL's WAV reader accepts, converted to the mixer's format; null
-// when the bytes are not a WAV file it can read.
+// A RIFF WAV file that SDL's reader accepts, converted to the mixer's format;
+// null when the bytes are not one.
 std::shared_ptr<const std::vector<std::int16_t>> DecodeWav(const BYTE* bytes, std::int64_t length)
 {
     if (bytes == nullptr || length <= 0 || length > SDL_MAX_SINT32) return nullptr;
+    if (!HasRiffHeader(bytes, static_cast<std::size_t>(length))) return nullptr;
     const std::vector<BYTE> file = WithLengthsInBounds(bytes, static_cast<std::size_t>(length));
     SDL_RWops* source = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (source == nullptr) return nullptr;

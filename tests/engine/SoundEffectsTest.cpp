@@ -31,6 +31,7 @@ protected:
         platform_testing::UseManualAudio();
         resources.Add("beep.wav", Beep());
         resources.Add("broken.wav", fixtures::Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
+        resources.Add("headless.wav", fixtures::WavWithoutRiffHeader());
         sounds = SoundEffects::Instance();
         sounds->Init(nullptr);
     }
@@ -95,7 +96,7 @@ TEST_F(SoundEffectsTest, LoadFromMemoryOfALoadedNameKeepsTheFirstSound)
 
 TEST_F(SoundEffectsTest, MissingOrDamagedSoundsAreNotStored)
 {
-    const char* names[] = {"missing.wav", "broken.wav"};
+    const char* names[] = {"missing.wav", "broken.wav", "headless.wav"};
     for (const char* name : names) {
         EXPECT_EQ(sounds->Play(name), 0) << name;
         EXPECT_EQ(sounds->Play(name), 0) << name;

@@ -151,6 +151,25 @@ TEST_F(DirectMusic, DamagedWavBytesMakeNoSegment)
     EXPECT_EQ(object, nullptr);
 }
 
+TEST_F(DirectMusic, OnlyAFileThatBeginsWithItsRiffHeaderIsRead)
+{
+    const fixtures::Bytes good = ConstantWav(100);
+    IDirectMusicSegment8* segment = Segment(good);
+    ASSERT_NE(segment, nullptr);
+    segment->Release();
+    // The same chunks without the 8 bytes of "RIFF" and the length, and
+    // without the "WAVE" after them.
+    const fixtures::Bytes waveFirst(good.begin() + 8, good.end());
+    fixtures::Bytes notWave = good;
+    notWave[8] = 'X';
+    const std::pair<const char*, fixtures::Bytes> cases[] = {
+        {"\"WAVE\" first", waveFirst},
+        {"\"RIFF\" without \"WAVE\"", notWave},
+        {"\"WAVE\" first, data claiming 3.3 GB", fixtures::WavWithoutRiffHeader()},
+    };
+    for (const auto& [what, bytes] : cases) EXPECT_EQ(Segment(bytes), nullptr) << what;
+}
+
 TEST_F(DirectMusic, ChunkLengthsPastTheEndAreCutToTheBytesThere)
 {
     // The data chunk claims about 4 GB; the file holds 441 frames of it.

@@ -192,6 +192,9 @@ TEST(ImageCodec, RunLengthBmpIsDecodedWithEveryRunChecked)
     // Faults stop the decoding where they are: the picture so far, the rest
     // transparent black.
     const std::vector<std::uint32_t> bottomRowOnly = {T, T, T, T, T, T, T, T, A, A, A, A};
+    // Pixels past the row's end are dropped, whatever codes them, and the
+    // next row goes on.
+    const std::vector<std::uint32_t> overTheEnd = {B, B, B, B, G, G, G, G, A, A, A, A};
     const struct {
         const char* what;
         int bits;
@@ -202,8 +205,9 @@ TEST(ImageCodec, RunLengthBmpIsDecodedWithEveryRunChecked)
         {"runs, literals, skips", 8, 3, rle8, whole},
         {"no end marker", 8, 3, {rle8.begin(), rle8.end() - 2}, whole},
         {"data ends inside a literal stretch", 8, 3, {4, 1, 0, 0, 0, 3, 2}, bottomRowOnly},
-        {"run past the row's end", 8, 3, {4, 1, 0, 0, 5, 2, 0, 1}, bottomRowOnly},
-        {"literal stretch past the row's end", 8, 3, {4, 1, 0, 0, 0, 5, 2, 2, 2, 2, 2, 0, 0, 1}, bottomRowOnly},
+        {"run past the row's end", 8, 3, {4, 1, 0, 0, 5, 2, 2, 1, 0, 0, 4, 3, 0, 1}, overTheEnd},
+        {"literal stretch past the row's end", 8, 3, {4, 1, 0, 0, 0, 5, 2, 2, 2, 2, 1, 0, 0, 0, 4, 3, 0, 1},
+         overTheEnd},
         {"skip past the top", 8, 3, {4, 1, 0, 2, 0, 3, 1, 1, 0, 1}, bottomRowOnly},
         {"skip past the right edge", 8, 3, {4, 1, 0, 0, 0, 2, 5, 0, 1, 1}, bottomRowOnly},
         {"rows past the top", 8, 1, {4, 1, 0, 0, 0, 0, 4, 2, 0, 1}, {A, A, A, A}},
@@ -211,7 +215,9 @@ TEST(ImageCodec, RunLengthBmpIsDecodedWithEveryRunChecked)
         // RLE4: a run alternates its two indexes; a stretch of three takes two
         // bytes.
         {"4-bit runs and literals", 4, 2, {4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}, {B, A, G, T, A, G, A, G}},
-        {"4-bit run past the row's end", 4, 2, {5, 0x12, 0, 1}, {T, T, T, T, T, T, T, T}},
+        {"4-bit run past the row's end", 4, 2, {5, 0x12, 0, 0, 4, 0x33, 0, 1}, {B, B, B, B, A, G, A, G}},
+        {"4-bit literal stretch past the row's end", 4, 2, {0, 6, 0x12, 0x31, 0x11, 0, 0, 0, 1},
+         {T, T, T, T, A, G, B, A}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,6 +233,93 @@ TEST(ImageCodec, RunLengthBmpIsDecodedWithEveryRunChecked)
     for (const auto& bad : {RunLengthBmp(4, 3, 4, palette, rle8, 1), RunLengthBmp(4, 3, 8, palette, rle8, 2), topDown}) {
         DecodedImage image;
         EXPECT_FALSE(DecodeImage(bad.data(), bad.size(), &image));
+    }
+}
+
+// Codes rows of palette indexes, bottom row first, as some writers do: each
+// row is taken with its padding to a 32-bit boundary (index 0) and coded in
+// runs of one index, so the row's last run carries on into the padding or
+// lies wholly in it. With a tail, the row's last `tail` pixels and the
+// padding go in one literal stretch instead. Each row ends with an
+// end-of-row code, the picture with the end marker.
+std::vector<unsigned char> CodedWithPadding(const std::vector<std::vector<unsigned char>>& rows, int bits,
+                                            size_t tail)
+{
+    const auto bitsWide = static_cast<size_t>(bits);
+    std::vector<unsigned char> data;
+    for (std::vector<unsigned char> row : rows) {
+        const size_t width = row.size();
+        row.resize((width * bitsWide + 31) / 32 * 32 / bitsWide, 0);
+        const size_t literalAt = tail == 0 ? row.size() : width - tail;
+        for (size_t i = 0; i < literalAt;) {
+            size_t j = i;
+            while (j < literalAt && row[j] == row[i] && j - i < 255) ++j;
+            data.push_back(static_cast<unsigned char>(j - i));
+            data.push_back(bits == 8 ? row[i] : static_cast<unsigned char>(row[i] << 4 | row[i]));
+            i = j;
+        }
+        if (literalAt < row.size()) {
+            const size_t count = row.size() - literalAt;
+            data.push_back(0);
+            data.push_back(static_cast<unsigned char>(count));
+            const size_t at = data.size();
+            for (size_t k = literalAt; k < row.size(); ++k) {
+                if (bits == 8) {
+                    data.push_back(row[k]);
+                } else if ((k - literalAt) % 2 == 0) {
+                    data.push_back(static_cast<unsigned char>(row[k] << 4));
+                } else {
+                    data.back() = static_cast<unsigned char>(data.back() | row[k]);
+                }
+            }
+            if ((data.size() - at) % 2 != 0) data.push_back(0);
+        }
+        data.push_back(0);
+        data.push_back(0);
+    }
+    data.push_back(0);
+    data.push_back(1);
+    return data;
+}
+
+TEST(ImageCodec, RunLengthBmpWithRunsOverTheRowPaddingDecodesWhole)
+{
+    const std::vector<std::uint32_t> palette = {0xFF102030, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    const struct {
+        const char* what;
+        int bits;
+        int width;
+        size_t tail;  // pixels of each row in a literal stretch at its end
+    } cases[] = {
+        {"8 bits, 97 wide", 8, 97, 0},
+        {"8 bits, 98 wide", 8, 98, 0},
+        {"8 bits, 99 wide", 8, 99, 0},
+        {"8 bits, 97 wide, literal tails", 8, 97, 5},
+        {"8 bits, 99 wide, literal tails", 8, 99, 5},
+        {"4 bits, 7 wide", 4, 7, 0},
+        {"4 bits, 9 wide", 4, 9, 0},
+        {"4 bits, 9 wide, literal tails", 4, 9, 5},
+    };
+    const int height = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Runs of three; the last pixel of the bottom row is index 0, so its
+        // run takes in the padding, while in the other rows the padding is a
+        // run of its own.
+        const int shift = 4 - (c.width - 1) / 3 % 4;
+        std::vector<std::vector<unsigned char>> rows(height);
+        std::vector<std::uint32_t> expected(static_cast<size_t>(c.width * height));
+        for (int line = 0; line < height; ++line) {
+            for (int x = 0; x < c.width; ++x) {
+                const auto index = static_cast<unsigned char>((x / 3 + line + shift) % 4);
+                rows[static_cast<size_t>(line)].push_back(index);
+                expected[static_cast<size_t>((height - 1 - line) * c.width + x)] = palette[index];
+            }
+        }
+        const auto bmp = RunLengthBmp(c.width, height, c.bits, palette, CodedWithPadding(rows, c.bits, c.tail));
+        DecodedImage image;
+        ASSERT_TRUE(DecodeImage(bmp.data(), bmp.size(), &image));
+        EXPECT_EQ(image.pixels, expected);
     }
 }
 

@@ -1,6 +1,7 @@
 // Writes the seed inputs of the fuzz targets (fuzz/corpus/<target>/) with
 // the game's own writers: make-fuzz-corpus <corpus folder>.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -71,12 +72,9 @@ Bytes ShortOgg()
     return EncodeOgg(samples, 2, 44100);
 }
 
-// A run-length BMP (8 or 4 bits) of four colours: runs, a literal stretch,
-// a skip and the end marker.
-Bytes RunLengthBmp(int bits)
+// A run-length BMP (8 or 4 bits) of four colours and the coded bytes.
+Bytes RunLengthBmp(int bits, std::uint32_t width, std::uint32_t height, const Bytes& data)
 {
-    const Bytes data = bits == 8 ? Bytes{4, 1, 0, 0, 0, 3, 2, 3, 2, 0, 1, 1, 0, 0, 0, 2, 2, 0, 2, 3, 0, 1}
-                                 : Bytes{4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 2, 1, 0, 2, 0x33, 0, 1};
     Bytes b(54 + 16, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
@@ -84,8 +82,8 @@ Bytes RunLengthBmp(int bits)
     b[0] = 'B', b[1] = 'M';
     put32(10, 54 + 16);
     put32(14, 40);
-    put32(18, 4);
-    put32(22, 3);
+    put32(18, width);
+    put32(22, height);
     b[26] = 1;
     b[28] = static_cast<unsigned char>(bits);
     put32(30, bits == 8 ? 1 : 2);
@@ -210,8 +208,15 @@ int main(int argc, char** argv)
     const ReplayHeader replay = {12345, 0, 0, 0, 0x02000000, 0, 0, 0, 30000};
     ok &= WriteSeed(root / "replay_file" / "short-play", ReplayBytes(replay, frames));
 
-    ok &= WriteSeed(root / "image_load" / "rle8.bmp", RunLengthBmp(8));
-    ok &= WriteSeed(root / "image_load" / "rle4.bmp", RunLengthBmp(4));
+    // Runs, a literal stretch, a skip and the end marker.
+    ok &= WriteSeed(root / "image_load" / "rle8.bmp",
+                    RunLengthBmp(8, 4, 3, {4, 1, 0, 0, 0, 3, 2, 3, 2, 0, 1, 1, 0, 0, 0, 2, 2, 0, 2, 3, 0, 1}));
+    ok &= WriteSeed(root / "image_load" / "rle4.bmp",
+                    RunLengthBmp(4, 4, 3, {4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 2, 1, 0, 2, 0x33, 0, 1}));
+    // Rows 5 wide coded with their padding: a run and a literal stretch
+    // reach past the row's end.
+    ok &= WriteSeed(root / "image_load" / "rle8-padding.bmp",
+                    RunLengthBmp(8, 5, 2, {3, 1, 5, 0, 0, 0, 0, 8, 2, 3, 2, 3, 1, 0, 0, 0, 0, 0, 0, 1}));
 
     const Bytes ogg = ShortOgg();
     std::vector<int> samples(400);
@@ -221,6 +226,13 @@ int main(int argc, char** argv)
     ok &= WriteSeed(root / "audio_files" / "wav", Kind(2, MakeWav({22050, 2, 16, true}, samples)));
     ok &= WriteSeed(root / "audio_files" / "wav-8-bit", Kind(2, MakeWav({11025, 1, 8, false}, {0, 64, 128, 255})));
     ok &= WriteSeed(root / "audio_files" / "wav-no-frames", Kind(2, MakeWav({44100, 2, 16, false}, {})));
+    // Found by this target: the chunks of a WAV file without the RIFF header,
+    // the data chunk claiming about 3.3 GB.
+    ok &= WriteSeed(root / "audio_files" / "wav-no-riff-header",
+                    Kind(2, {0x57, 0x41, 0x56, 0x45, 0x66, 0x6d, 0x74, 0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00,
+                             0x02, 0x00, 0x44, 0xac, 0x00, 0x00, 0x10, 0xb1, 0x02, 0x00, 0x04, 0x00, 0x10, 0x00,
+                             0x64, 0x61, 0x74, 0x61, 0x00, 0x00, 0x59, 0xc6, 0x59, 0x59, 0x00, 0x00, 0x00, 0x00,
+                             0x28, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xfb}));
     ok &= WriteSeed(root / "audio_files" / "wav-edits", Kind(3, {0x00, 0x28, 0xFF, 0x10, 0x00, 0x01, 0xC0}));
 
     unsigned char open[64] = {};
