@@ -2,7 +2,9 @@
 // textures, its sounds into sound effects), and drawing and presenting a frame
 // of 27 image layers beside the same 27 images drawn straight through the
 // sprite renderer. Run with SDL_VIDEODRIVER=offscreen (llvmpipe); the
-// process_ counters count every thread of the process.
+// process_ counters count every thread of the process. allocs_per_frame counts
+// the operator new calls the drawing thread makes per frame (clear, draw and
+// present).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,11 +17,19 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/d3d8/D3D8Testing.h"
+#include "tests/fixtures/counting/AllocationCount.h"
 #include "tools/writers/AnimationWriter.h"
 #include "tools/writers/ImageWriter.h"
 #include "tools/writers/SampleData.h"
 
 namespace {
+
+// operator new calls of the drawing thread per frame since `before`.
+void ReportAllocations(benchmark::State& state, std::uint64_t before)
+{
+    const auto n = static_cast<double>(state.iterations());
+    if (n > 0) state.counters["allocs_per_frame"] = static_cast<double>(allocation_count::Counted() - before) / n;
+}
 
 using Bytes = std::vector<unsigned char>;
 
@@ -30,13 +40,16 @@ bool EndsWith(const std::string& s, const std::string& end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+std::string LayerImage(int k) { return "TQ_重ね絵" + std::to_string(k) + ".png"; }
+
 // 27 pictures of 96 x 96 on a 9 x 3 grid, each turned, scaled and faded a
 // little; each frame one pixel and one degree on from the one before.
 AnimationBuilder TwentySevenLayers(int frames)
 {
     AnimationBuilder animation;
     for (int k = 0; k < LAYERS; ++k) {
-        const std::string name = "layer" + std::to_string(k) + ".png";
+        // Named as the game's images are: UTF-8 past the short-string size.
+        const std::string name = LayerImage(k);
         animation.AddImage(name, Canvas(96, 96, ColourOfName(name)).Png());
     }
     for (int f = 0; f < frames; ++f) {
@@ -119,9 +132,11 @@ void DrawFrameOf27Layers(benchmark::State& state)
     LayeredAnimation animation;
     animation.LoadFromMemory(bytes.data(), bytes.size());
     const std::uint64_t drawsBefore = platform_testing::GlDrawCallCount();
+    const std::uint64_t allocationsBefore = allocation_count::Counted();
     const bench_support::LoopCost cost;
     std::int32_t shown = 0;
     for (auto _ : state) {
+        const allocation_count::Counting counting;
         // Two frames in turn: a frame repeating the one shown would be
         // presented without being drawn again.
         graphics->Clear(1);
@@ -133,6 +148,7 @@ void DrawFrameOf27Layers(benchmark::State& state)
     }
     cost.Report(state, "process_");
     ReportGlDraws(state, drawsBefore);
+    ReportAllocations(state, allocationsBefore);
 }
 BENCHMARK(DrawFrameOf27Layers)->Unit(benchmark::kMillisecond);
 
@@ -153,7 +169,7 @@ void Draw27ImagesStraight(benchmark::State& state)
     std::vector<Draw> draws[2];
     for (int f = 0; f < 2; ++f) {
         for (const AnimationLayer& layer : owner.frames[f].layers) {
-            const std::string image = "layer" + std::to_string(layer.resource) + ".png";
+            const std::string image = LayerImage(layer.resource);
             const RectF destination{352.0f + layer.x, 252.0f + layer.y, 448.0f + layer.x, 348.0f + layer.y};
             draws[f].push_back({image, destination, layer});
         }
@@ -162,9 +178,11 @@ void Draw27ImagesStraight(benchmark::State& state)
     TextureManager* cache = TextureManager::Instance();
     SpriteRenderer& sprites = graphics->sprites;
     const std::uint64_t drawsBefore = platform_testing::GlDrawCallCount();
+    const std::uint64_t allocationsBefore = allocation_count::Counted();
     const bench_support::LoopCost cost;
     int shown = 0;
     for (auto _ : state) {
+        const allocation_count::Counting counting;
         graphics->Clear(1);
         g_device->BeginScene();
         for (const Draw& d : draws[shown]) {
@@ -178,6 +196,7 @@ void Draw27ImagesStraight(benchmark::State& state)
     }
     cost.Report(state, "process_");
     ReportGlDraws(state, drawsBefore);
+    ReportAllocations(state, allocationsBefore);
 }
 BENCHMARK(Draw27ImagesStraight)->Unit(benchmark::kMillisecond);
 

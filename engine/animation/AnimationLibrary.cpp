@@ -26,67 +26,80 @@ void AnimationLibrary::DestroyInstance()
     g_animationLibrary = nullptr;
 }
 
-void AnimationLibrary::Load(const std::string& name)
+void AnimationLibrary::Load(std::string_view name)
 {
     // The new one is loaded before any old one goes, so that images both
     // hold stay in the cache.
+    const std::string key(name);
     auto animation = std::make_unique<LayeredAnimation>();
-    animation->Load(name);
-    animations_[name] = std::move(animation);
+    animation->Load(key);
+    const auto found = animations_.find(key);
+    if (found != animations_.end()) {
+        found->second = std::move(animation);
+    } else {
+        animations_.emplace(key, std::move(animation));
+    }
 }
 
-LayeredAnimation& AnimationLibrary::Get(const std::string& name)
+LayeredAnimation& AnimationLibrary::Get(std::string_view name)
 {
-    const auto found = animations_.find(name);
-    if (found == animations_.end() || !found->second) Load(name);
-    return *animations_[name];
+    auto found = animations_.find(name);
+    if (found == animations_.end() || !found->second) {
+        Load(name);
+        found = animations_.find(name);
+    }
+    return *found->second;
 }
 
-void AnimationLibrary::Start(const std::string& name) { Get(name).Start(0); }
-void AnimationLibrary::Stop(const std::string& name) { Get(name).currentFrame = -1; }
-void AnimationLibrary::SkipIntro(const std::string& name) { Get(name).introPending = 0; }
-void AnimationLibrary::SetLoop(const std::string& name, std::int32_t loop) { Get(name).loop = loop; }
-std::int32_t AnimationLibrary::IsAtEnd(const std::string& name) { return Get(name).IsAtEnd(); }
+void AnimationLibrary::Start(std::string_view name) { Get(name).Start(0); }
+void AnimationLibrary::Stop(std::string_view name) { Get(name).currentFrame = -1; }
+void AnimationLibrary::SkipIntro(std::string_view name) { Get(name).introPending = 0; }
+void AnimationLibrary::SetLoop(std::string_view name, std::int32_t loop) { Get(name).loop = loop; }
+std::int32_t AnimationLibrary::IsAtEnd(std::string_view name) { return Get(name).IsAtEnd(); }
 
-const AnimationFrame* AnimationLibrary::GetFrame(const std::string& name, std::int32_t index)
+const AnimationFrame* AnimationLibrary::GetFrame(std::string_view name, std::int32_t index)
 {
     return Get(name).GetFrame(index);
 }
 
-void AnimationLibrary::Advance(const std::string& name, std::int32_t frames) { Get(name).Advance(frames); }
-void AnimationLibrary::RunScript(const std::string& name) { Get(name).RunScript(); }
-void AnimationLibrary::StepShown(const std::string& name) { Get(name).StepShown(); }
-void AnimationLibrary::DrawScript(const std::string& name) { Get(name).DrawScript(); }
+void AnimationLibrary::Advance(std::string_view name, std::int32_t frames) { Get(name).Advance(frames); }
+void AnimationLibrary::RunScript(std::string_view name) { Get(name).RunScript(); }
+void AnimationLibrary::StepShown(std::string_view name) { Get(name).StepShown(); }
+void AnimationLibrary::DrawScript(std::string_view name) { Get(name).DrawScript(); }
 
-void AnimationLibrary::DrawCurrent(const std::string& name, const ScreenOffset* offset, float alpha)
+void AnimationLibrary::DrawCurrent(std::string_view name, const ScreenOffset* offset, float alpha)
 {
     Get(name).DrawCurrent(alpha, offset);
 }
 
-void AnimationLibrary::DrawFrame(const std::string& name, std::int32_t frame, const ScreenOffset* offset, float alpha)
+void AnimationLibrary::DrawFrame(std::string_view name, std::int32_t frame, const ScreenOffset* offset, float alpha)
 {
     LayeredAnimation& animation = Get(name);
     animation.DrawFrame(Reduce(frame, animation.frameCount), alpha, offset);
 }
 
-void AnimationLibrary::DrawFrameRotated(const std::string& name, std::int32_t frame, std::int32_t angle,
+void AnimationLibrary::DrawFrameRotated(std::string_view name, std::int32_t frame, std::int32_t angle,
                                         const ScreenOffset* offset, float alpha)
 {
     LayeredAnimation& animation = Get(name);
     animation.DrawFrameRotated(Reduce(frame, animation.frameCount), angle, alpha, offset);
 }
 
-std::int32_t AnimationLibrary::DrawFrame3D(const std::string& name, std::int32_t frame, const WorldOffset* offset,
+std::int32_t AnimationLibrary::DrawFrame3D(std::string_view name, std::int32_t frame, const WorldOffset* offset,
                                            float alpha)
 {
     LayeredAnimation& animation = Get(name);
     return animation.DrawFrame3D(Reduce(frame, animation.frameCount), alpha, offset);
 }
 
-std::int32_t AnimationLibrary::CurrentFrame(const std::string& name) { return Get(name).currentFrame; }
-std::int32_t AnimationLibrary::FrameCount(const std::string& name) { return Get(name).frameCount; }
+std::int32_t AnimationLibrary::CurrentFrame(std::string_view name) { return Get(name).currentFrame; }
+std::int32_t AnimationLibrary::FrameCount(std::string_view name) { return Get(name).frameCount; }
 
-void AnimationLibrary::Unload(const std::string& name) { animations_.erase(name); }
+void AnimationLibrary::Unload(std::string_view name)
+{
+    const auto found = animations_.find(name);
+    if (found != animations_.end()) animations_.erase(found);
+}
 
 void AnimationLibrary::ReleaseAll()
 {

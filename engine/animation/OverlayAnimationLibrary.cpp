@@ -85,19 +85,19 @@ int OverlayAnimationLibrary::Load(const std::string& name)
     return 1;
 }
 
-OverlayAnimation* OverlayAnimationLibrary::Find(const std::string& name)
+OverlayAnimation* OverlayAnimationLibrary::Find(std::string_view name)
 {
     const auto found = overlays_.find(name);
     return found != overlays_.end() && found->second.usable ? &found->second : nullptr;
 }
 
-int OverlayAnimationLibrary::Play(const std::string& name, int skip) { return PlayAt(name, 0, 0, skip); }
+int OverlayAnimationLibrary::Play(std::string_view name, int skip) { return PlayAt(name, 0, 0, skip); }
 
-int OverlayAnimationLibrary::PlayAt(const std::string& name, int dx, int dy, int skip)
+int OverlayAnimationLibrary::PlayAt(std::string_view name, int dx, int dy, int skip)
 {
     const auto found = overlays_.find(name);
     if (found == overlays_.end()) {
-        Load(name);
+        Load(std::string(name));
         return 0;
     }
     OverlayAnimation& overlay = found->second;
@@ -134,7 +134,7 @@ int OverlayAnimationLibrary::PlayAt(const std::string& name, int dx, int dy, int
     return 1;
 }
 
-int OverlayAnimationLibrary::Restart(const std::string& name)
+int OverlayAnimationLibrary::Restart(std::string_view name)
 {
     OverlayAnimation* overlay = Find(name);
     if (overlay == nullptr) return 0;

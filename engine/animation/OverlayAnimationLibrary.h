@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/animation/OverlayRecords.h"
@@ -35,19 +37,20 @@ public:
     // 1 loaded (or loaded already), 0 when nothing could be loaded.
     int Load(const std::string& name);
     // The record, or null for a name never played.
-    OverlayAnimation* Find(const std::string& name);
+    OverlayAnimation* Find(std::string_view name);
     // Draws the current frame and moves on: 1 in the call that passes the
     // last frame, else 0. The first call of a name only loads it.
-    int Play(const std::string& name, int skip);
+    int Play(std::string_view name, int skip);
     // As Play, with every destination moved by (dx, dy).
-    int PlayAt(const std::string& name, int dx, int dy, int skip);
+    int PlayAt(std::string_view name, int dx, int dy, int skip);
     // Rewinds: 0 for a name never played (nothing is loaded), else 1.
-    int Restart(const std::string& name);
+    int Restart(std::string_view name);
 
 private:
     OverlayAnimationLibrary() = default;
 
-    std::map<std::string, OverlayAnimation> overlays_;
+    // Looked up without a string of their own: a prompt plays on every drawn frame.
+    std::map<std::string, OverlayAnimation, std::less<>> overlays_;
 };
 
 // Parses .pa8 file bytes into the record; false (the record unusable) when

@@ -128,7 +128,7 @@ void SoundEffects::Release(SoundEntry& entry)
     entry.wavBytes = nullptr;
 }
 
-std::int32_t SoundEffects::Unload(const std::string& name)
+std::int32_t SoundEffects::Unload(std::string_view name)
 {
     auto it = sounds_.find(name);
     if (it == sounds_.end() || it->second.segment == nullptr) return 0;
@@ -139,12 +139,12 @@ std::int32_t SoundEffects::Unload(const std::string& name)
     return 1;
 }
 
-std::int32_t SoundEffects::Play(const std::string& name)
+std::int32_t SoundEffects::Play(std::string_view name)
 {
     if (g_soundEnabled == 0) return 1;
     auto it = sounds_.find(name);
     if (it == sounds_.end()) {
-        Load(name, "");
+        Load(std::string(name), "");
         it = sounds_.find(name);
         if (it == sounds_.end()) return 0;
     }
@@ -174,7 +174,7 @@ void SoundEffects::PlayQueued()
 void SoundEffects::SetEnabled(std::int32_t on) { g_soundEnabled = on; }
 std::int32_t SoundEffects::IsEnabled() const { return g_soundEnabled; }
 
-std::int32_t SoundEffects::ReferenceCount(const std::string& name) const
+std::int32_t SoundEffects::ReferenceCount(std::string_view name) const
 {
     auto it = sounds_.find(name);
     return it == sounds_.end() ? 0 : it->second.referenceCount;

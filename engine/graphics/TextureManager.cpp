@@ -187,7 +187,7 @@ TextureManager::~TextureManager()
     keptImages.clear();
 }
 
-TextureEntry* TextureManager::Find(const std::string& name)
+TextureEntry* TextureManager::Find(std::string_view name)
 {
     auto found = entries.find(name);
     return found != entries.end() ? &found->second : nullptr;
@@ -196,10 +196,11 @@ TextureEntry* TextureManager::Find(const std::string& name)
 TextureEntry* TextureManager::Get(const char* name)
 {
     if (name == nullptr || name[0] == '\0') return nullptr;
-    TextureEntry* entry = Find(name);
+    const std::string_view key(name);
+    TextureEntry* entry = Find(key);
     if (entry == nullptr) {
         LoadFromResource(name, 0);
-        entry = Find(name);
+        entry = Find(key);
         if (entry == nullptr) return nullptr;
     }
     if (g_device != nullptr && !entry->tiles.empty()) g_device->SetTexture(0, entry->tiles[0].texture);
@@ -360,7 +361,7 @@ int TextureManager::CreateBlank(const char* name, std::int32_t width, std::int32
 void TextureManager::Release(const char* name)
 {
     if (name == nullptr || name[0] == '\0') return;
-    auto found = entries.find(name);
+    auto found = entries.find(std::string_view(name));
     if (found == entries.end()) return;
     if (--found->second.referenceCount > 0) return;
     ReleaseTiles(found->second);

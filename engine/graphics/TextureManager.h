@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
@@ -50,7 +52,7 @@ public:
     TextureEntry* Get(const char* name);
     TextureEntry* GetByString(const std::string& name);
     // The entry if cached, without loading or binding.
-    TextureEntry* Find(const std::string& name);
+    TextureEntry* Find(std::string_view name);
 
     int LoadFromResource(const char* path, std::uint32_t colourKey);
     // Takes the bytes (allocated with new[]) and frees them on every path.
@@ -63,8 +65,12 @@ public:
     // Removes every entry of purge class <= maxClass, whatever its count.
     void Purge(int maxClass);
 
-    const std::map<std::string, TextureEntry>& Entries() const { return entries; }
-    const std::map<std::string, KeptImage>& KeptImages() const { return keptImages; }
+    // Names compare byte by byte; looked up without a string of their own,
+    // since every image layer of every drawn frame is looked up by name.
+    using EntryMap = std::map<std::string, TextureEntry, std::less<>>;
+    using KeptMap = std::map<std::string, KeptImage, std::less<>>;
+    const EntryMap& Entries() const { return entries; }
+    const KeptMap& KeptImages() const { return keptImages; }
 
 private:
     TextureManager() = default;
@@ -72,6 +78,6 @@ private:
     int LoadBytes(const std::string& key, const unsigned char* bytes, std::int32_t size, std::uint8_t purgeClass);
     int MakeEntry(TextureEntry& entry, const unsigned char* bytes, std::int32_t size, bool fromResource);
 
-    std::map<std::string, TextureEntry> entries;
-    std::map<std::string, KeptImage> keptImages;
+    EntryMap entries;
+    KeptMap keptImages;
 };

@@ -34,7 +34,7 @@ void Mixer::PlayEffect(EffectPcm pcm)
 {
     if (pcm == nullptr || pcm->empty()) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (effects_.size() >= MAX_EFFECT_VOICES) effects_.pop_front();
+    if (effects_.size() >= MAX_EFFECT_VOICES) effects_.erase(effects_.begin());
     effects_.push_back(EffectVoice{std::move(pcm), 0});
 }
 

@@ -77,11 +77,13 @@ private:
         StreamBuffer buffer;
     };
 
+    // Room for every voice at once: a sound started on a drawn frame allocates nothing.
+    Mixer() { effects_.reserve(MAX_EFFECT_VOICES); }
     void MixStream(Stream& stream, int frames);
     void DropFinishedBuffers(Stream& stream);
 
     std::mutex mutex_;
-    std::deque<EffectVoice> effects_;
+    std::vector<EffectVoice> effects_;  // oldest first
     std::vector<std::unique_ptr<Stream>> streams_;
     std::vector<std::int32_t> sum_;
     std::vector<Finished> finished_;

@@ -48,10 +48,10 @@ Area Union(Area a, const Area& b)
 
 // A few rectangles that do not overlap (a pixel in two of them would be
 // drawn twice); rectangles that overlap become one, and past the most the
-// two that cost least to join.
+// two that cost least to join. Held in place: a frame allocates nothing.
 class Areas {
 public:
-    static constexpr size_t MOST = 4;
+    static constexpr size_t MOST = Damage::MOST;
     explicit Areas(std::int64_t enough) : enough_(enough) {}
     // Past `enough` pixels the frame is as good as new: nothing more need be added.
     bool Enough() const { return total_ > enough_; }
@@ -60,45 +60,51 @@ public:
         if (a.Empty() || Enough()) return;
         Join(a);
         total_ = 0;
-        for (const Area& each : list_) total_ += each.Size();
+        for (size_t i = 0; i < count_; ++i) total_ += list_[i].Size();
     }
-    const std::vector<Area>& List() const { return list_; }
+    const Area* begin() const { return list_; }
+    const Area* end() const { return list_ + count_; }
 
 private:
+    void Erase(size_t i)
+    {
+        std::copy(list_ + i + 1, list_ + count_, list_ + i);
+        --count_;
+    }
+
     void Join(Area a)
     {
         // Whatever the new one overlaps joins it, until it overlaps none.
-        for (size_t i = 0; i < list_.size();) {
+        for (size_t i = 0; i < count_;) {
             if (list_[i].Overlaps(a)) {
                 a.Add(list_[i]);
-                list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(i));
+                Erase(i);
                 i = 0;
             } else {
                 ++i;
             }
         }
-        if (list_.size() < MOST) {
-            list_.push_back(a);
-            return;
-        }
-        list_.push_back(a);
+        list_[count_++] = a;
+        if (count_ <= MOST) return;
         size_t best = 0, other = 1;
         std::int64_t bestCost = -1;
-        for (size_t i = 0; i < list_.size(); ++i) {
-            for (size_t j = i + 1; j < list_.size(); ++j) {
+        for (size_t i = 0; i < count_; ++i) {
+            for (size_t j = i + 1; j < count_; ++j) {
                 const std::int64_t cost = Union(list_[i], list_[j]).Size() - list_[i].Size() - list_[j].Size();
                 if (bestCost < 0 || cost < bestCost) bestCost = cost, best = i, other = j;
             }
         }
         const Area joined = Union(list_[best], list_[other]);
-        list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(other));
-        list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(best));
+        Erase(other);
+        Erase(best);
         Join(joined);
     }
 
     std::int64_t enough_;
     std::int64_t total_ = 0;
-    std::vector<Area> list_;
+    // One more than the most, while the two to join are chosen.
+    Area list_[MOST + 1];
+    size_t count_ = 0;
 };
 
 Area ViewportArea(const D3DVIEWPORT8& vp)
@@ -198,8 +204,7 @@ bool Overlap(const RECT& a, const RECT& b)
     return Area{a.left, a.top, a.right, a.bottom}.Overlaps(Area{b.left, b.top, b.right, b.bottom});
 }
 
-std::vector<RECT> FindDamage(const std::vector<FrameStep>& before, const std::vector<FrameStep>& after, UINT width,
-                             UINT height)
+Damage FindDamage(const std::vector<FrameStep>& before, const std::vector<FrameStep>& after, UINT width, UINT height)
 {
     // Steps that correspond from the start and from the end; what lies
     // between on either side differs as a whole.
@@ -218,9 +223,12 @@ std::vector<RECT> FindDamage(const std::vector<FrameStep>& before, const std::ve
     for (size_t t = 0; t < tail && !areas.Enough(); ++t) paired(na - 1 - t, nb - 1 - t);
     for (size_t i = head; i < na - tail && !areas.Enough(); ++i) areas.Add(StepArea(before[i], width, height));
     for (size_t j = head; j < nb - tail && !areas.Enough(); ++j) areas.Add(StepArea(after[j], width, height));
-    if (areas.Enough()) return {RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)}};
-    std::vector<RECT> damage;
-    for (const Area& a : areas.List()) damage.push_back(RECT{a.left, a.top, a.right, a.bottom});
+    Damage damage;
+    if (areas.Enough()) {
+        damage.Add(RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
+        return damage;
+    }
+    for (const Area& a : areas) damage.Add(RECT{a.left, a.top, a.right, a.bottom});
     return damage;
 }
 

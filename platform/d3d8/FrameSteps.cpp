@@ -57,4 +57,23 @@ bool KeptStepsUse(const DeviceCore& d, const TextureCore* texture)
     return false;
 }
 
+void HandOverBatch(DeviceCore& d, std::vector<GlVertex>& vertices)
+{
+    vertices = std::move(d.batch);
+    d.batch.clear();
+    if (d.spareVertices.empty()) return;
+    d.batch = std::move(d.spareVertices.back());
+    d.spareVertices.pop_back();
+}
+
+void RecycleSteps(DeviceCore& d, std::vector<FrameStep>& steps)
+{
+    for (FrameStep& step : steps) {
+        if (step.vertices.capacity() == 0) continue;
+        step.vertices.clear();
+        d.spareVertices.push_back(std::move(step.vertices));
+    }
+    steps.clear();
+}
+
 }  // namespace d3d8_internal

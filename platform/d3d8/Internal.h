@@ -189,6 +189,9 @@ struct DeviceCore {
 
     // Triangles waiting for one GL draw; any change of state draws them first.
     std::vector<GlVertex> batch;
+    // The vertex storage of steps no longer kept, for the batches to come:
+    // a frame like the last draws without allocating.
+    std::vector<std::vector<GlVertex>> spareVertices;
     DrawState appliedState{};  // what GL was last set from
 
     // A frame on the back buffer is kept, step by step, until it is presented
@@ -281,13 +284,29 @@ DrawState CurrentDrawState(const DeviceCore& d);
 bool SameState(const DrawState& a, const DrawState& b);
 // Whether a kept step draws with the texture.
 bool KeptStepsUse(const DeviceCore& d, const TextureCore* texture);
+// The batch's vertices go to a kept step; the batch goes on in spare storage.
+void HandOverBatch(DeviceCore& d, std::vector<GlVertex>& vertices);
+// Empties the steps; their vertex storage becomes spare.
+void RecycleSteps(DeviceCore& d, std::vector<FrameStep>& steps);
 
-// Rectangles of a target of the given size, none overlapping another,
-// outside which a frame of `after` leaves every pixel as one of `before`
-// left it; none when no pixel can differ, the whole target when over half
-// of it can (FrameDamage.cpp).
-std::vector<RECT> FindDamage(const std::vector<FrameStep>& before, const std::vector<FrameStep>& after, UINT width,
-                             UINT height);
+// A few rectangles of a target, none overlapping another.
+class Damage {
+public:
+    static constexpr size_t MOST = 4;
+    void Add(const RECT& r) { areas_[count_++] = r; }
+    bool empty() const { return count_ == 0; }
+    const RECT* begin() const { return areas_; }
+    const RECT* end() const { return areas_ + count_; }
+
+private:
+    RECT areas_[MOST]{};
+    size_t count_ = 0;
+};
+// Rectangles of a target of the given size outside which a frame of `after`
+// leaves every pixel as one of `before` left it; none when no pixel can
+// differ, the whole target when over half of it can (FrameDamage.cpp).
+Damage FindDamage(const std::vector<FrameStep>& before, const std::vector<FrameStep>& after, UINT width,
+                  UINT height);
 // The pixels of a target of the given size a step can change (with a pixel to spare).
 RECT StepReach(const FrameStep& step, UINT width, UINT height);
 bool Overlap(const RECT& a, const RECT& b);

@@ -37,7 +37,7 @@ void DrawStep(DeviceCore& d, const FrameStep& step)
 // Kept steps belong to the back buffer, whatever the target is by now.
 // With areas (none overlapping another), only their pixels are drawn: each
 // step in each area it reaches, so every pixel still sees the steps in order.
-void DrawSteps(DeviceCore& d, const std::vector<FrameStep>& steps, const std::vector<RECT>* areas = nullptr)
+void DrawSteps(DeviceCore& d, const std::vector<FrameStep>& steps, const Damage* areas = nullptr)
 {
     IDirect3DSurface8* target = d.target;
     d.target = d.backBuffer;
@@ -125,7 +125,7 @@ void FinishFrame(DeviceCore& d)
     const SurfaceCore& back = *d.backBuffer->core;
     const std::uint64_t whole = std::uint64_t{back.width} * back.height;
     if (!d.keeping) {
-        d.shown.clear();
+        RecycleSteps(d, d.shown);
         d.shownIntact = false;
         hooks.redrawnPixels = whole;
         return;
@@ -139,7 +139,7 @@ void FinishFrame(DeviceCore& d)
         // Over the frame shown, only where this one can differ from it; a
         // frame that changes over half the picture is drawn whole in one
         // pass (the same pixels, without drawing steps once per area).
-        const std::vector<RECT> damage = FindDamage(d.shown, d.kept, back.width, back.height);
+        const Damage damage = FindDamage(d.shown, d.kept, back.width, back.height);
         std::uint64_t pixels = 0;
         for (const RECT& r : damage) pixels += std::uint64_t(r.right - r.left) * std::uint64_t(r.bottom - r.top);
         if (pixels * 2 > whole) {
@@ -150,10 +150,11 @@ void FinishFrame(DeviceCore& d)
         }
         hooks.redrawnPixels = pixels;
     }
-    d.shown = std::move(d.kept);
+    // Swapped, so that both lists keep their room for the next frame.
+    RecycleSteps(d, d.shown);
+    d.shown.swap(d.kept);
     DropKeptTextures(d.shown);
     d.shownIntact = true;
-    d.kept.clear();
 }
 
 }  // namespace
@@ -165,9 +166,8 @@ void CloseBatch(DeviceCore& d)
         FrameStep step;
         step.state = CurrentDrawState(d);
         if (step.state.texture != nullptr) Retain(step.state.texture);
-        step.vertices = std::move(d.batch);
+        HandOverBatch(d, step.vertices);
         d.kept.push_back(std::move(step));
-        d.batch.clear();
         return;
     }
     if (d.context == nullptr || !OwnsContext(d)) return;
@@ -183,7 +183,7 @@ void DrawKeptSteps(DeviceCore& d)
     d.shownIntact = false;
     DrawSteps(d, d.kept);
     DropKeptTextures(d.kept);
-    d.kept.clear();
+    RecycleSteps(d, d.kept);
 }
 
 void Flush(DeviceCore& d)
@@ -197,6 +197,7 @@ void ForgetFrames(DeviceCore& d)
     DropKeptTextures(d.kept);
     d.kept.clear();
     d.shown.clear();
+    d.spareVertices.clear();
     d.keeping = false;
     d.shownIntact = false;
 }
