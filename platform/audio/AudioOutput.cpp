@@ -47,7 +47,7 @@ bool EnsureOutput()
     wanted.freq = MIX_RATE;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = MIX_CHANNELS;
-    wanted.samples = 512;  // about 12 ms a period
+    wanted.samples = MIX_PERIOD_FRAMES;
     wanted.callback = MixCallback;
     SDL_AudioSpec obtained{};
     g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);

@@ -13,6 +13,8 @@ namespace platform_audio {
 
 constexpr int MIX_RATE = 44100;
 constexpr int MIX_CHANNELS = 2;
+// Frames the audio device asks for at a time: about 12 ms.
+constexpr int MIX_PERIOD_FRAMES = 512;
 // The most sound effects heard at once; a new one replaces the oldest.
 constexpr int MAX_EFFECT_VOICES = 64;
 

@@ -2,8 +2,10 @@
 // switches to the low resolution and back, and switches the music off.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +14,15 @@
 #include <thread>
 #include <utility>
 
+#include "engine/audio/OggStreamPlayer.h"
 #include "engine/files/PackedFile.h"
+#include "engine/files/ResourceLoader.h"
 #include "game/flow/Game.h"
 #include "game/flow/GameConfig.h"
+#include "game/flow/MenuSounds.h"
 #include "game/flow/SaveData.h"
+#include "platform/audio/Mixer.h"
+#include "platform/win32/Win32Testing.h"
 #include "tests/fixtures/SoundFiles.h"
 #include "tests/support/MixCapture.h"
 #include "tests/support/SampleScreens.h"
@@ -195,12 +202,51 @@ int Peak(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t
     return peak;
 }
 
+// A track of the game's data, read from the folder as the game reads it.
+fixtures::Decoded TrackOf(const TempFolder& folder, const std::string& name)
+{
+    platform_testing::SetModuleFolder(folder.Slashed());
+    int size = 0;
+    std::unique_ptr<unsigned char[]> bytes(ResourceLoader::Instance()->Load(name, &size));
+    ResourceLoader::DestroyInstance();
+    platform_testing::SetModuleFolder("");
+    if (!bytes) return {};
+    return fixtures::DecodeOgg(fixtures::Bytes(bytes.get(), bytes.get() + size));
+}
+
+// Mix frames the track goes on for after its volume changes: the player
+// applies its volume as it decodes, so every buffer it has queued, or is
+// filling, plays out as it was decoded: at most all of them, each holding
+// less than BUFFER_BYTES of the track's 16-bit frames. The mixer plays
+// those buffers where they lie and keeps nothing of its own.
+std::size_t QueuedMusicFrames(const fixtures::Decoded& track)
+{
+    const std::size_t frameBytes = static_cast<std::size_t>(track.channels) * sizeof(std::int16_t);
+    const std::size_t trackFrames = OggStreamPlayer::BUFFER_COUNT * (OggStreamPlayer::BUFFER_BYTES / frameBytes);
+    const auto rate = static_cast<std::size_t>(track.rate);
+    return (trackFrames * platform_audio::MIX_RATE + rate - 1) / rate;
+}
+
+// How far the capture file may lag behind the mix: the disk driver writes
+// each period once it is mixed, through stdio, which keeps up to one block
+// of the file before it writes.
+std::size_t CaptureLagFrames(const std::filesystem::path& capture)
+{
+    struct stat file {};
+    const std::size_t block =
+        stat(capture.c_str(), &file) == 0 && file.st_blksize > 0 ? static_cast<std::size_t>(file.st_blksize) : BUFSIZ;
+    return platform_audio::MIX_PERIOD_FRAMES + block / (platform_audio::MIX_CHANNELS * sizeof(std::int16_t));
+}
+
 TEST(SettingsEndToEnd, MusicOffFallsSilent)
 {
-    constexpr std::size_t RATE = 44100;
+    constexpr std::size_t RATE = platform_audio::MIX_RATE;
     XGameSession session;
     VSK_REQUIRE_XVFB(session.Server());
     ASSERT_TRUE(session.CopyGame(VSK_GAME_EXE, VSK_SAMPLE_DATA));
+    const fixtures::Decoded track = TrackOf(session.Folder(), MENU_MUSIC);
+    ASSERT_GT(track.channels, 0);
+    ASSERT_GT(track.rate, 0);
     const std::filesystem::path capture = session.Folder().Path() / "capture.raw";
     ASSERT_TRUE(session.Start({{"SDL_AUDIODRIVER", "disk"},
                                {"SDL_DISKAUDIOFILE", capture.string()},
@@ -220,10 +266,12 @@ TEST(SettingsEndToEnd, MusicOffFallsSilent)
         return PixelsOfSampleImage(screen, "tq2079.png", {489, 240, 617, 288}) > 2000;
     }));
     const std::size_t decided = ReadDiskAudio(capture).size() / 2;
-    // What was queued plays out (up to two seconds), then silence.
-    const std::size_t end = WaitForDiskAudio(capture, decided + 4 * RATE);
-    ASSERT_GE(end, decided + 4 * RATE) << "the audio stopped";
-    EXPECT_LT(Peak(ReadDiskAudio(capture), decided + 2 * RATE, end), 50) << "silent from two seconds after music off";
+    // What was queued plays out (about three seconds), then a second of silence.
+    const std::size_t silent = decided + CaptureLagFrames(capture) + QueuedMusicFrames(track);
+    const std::size_t end = WaitForDiskAudio(capture, silent + RATE);
+    ASSERT_GE(end, silent + RATE) << "the audio stopped";
+    EXPECT_LT(Peak(ReadDiskAudio(capture), silent, end), 50)
+        << "silent from " << silent - decided << " frames after music off";
     EXPECT_EQ(LeaveAndClose(session), 0) << session.Game().Stderr();
     EXPECT_EQ(SavedSettings(session.Folder().Path()), CONFIG_DEFAULT | CONFIG_MUSIC_OFF);
 }
