@@ -18,6 +18,7 @@ enum class Motion {
     Burst,  // grows from small and fades out
     Rise,   // drifts up and fades out at the end
     Show,   // shrinks into place, holds, fades out at the end
+    Land,   // shrinks into place and stays: the game holds its last frame while it waits
 };
 
 struct SimpleSpec {
@@ -49,11 +50,13 @@ constexpr Rgba WHITE{250, 250, 250, 255};
 const std::vector<SimpleSpec>& SimpleSpecs()
 {
     static const std::vector<SimpleSpec> specs = {
-        // Announcers, words over the play in the middle of the screen.
+        // Announcers, words over the play in the middle of the screen. The
+        // game over and the clears stay on their word: the play holds their
+        // last frame until a key is released.
         {"TQ_アナ_timeup.pg8", 12, 360, 96, Look::Glyph, Motion::Show, 0, 0, "TIME UP", {}, 1, 392.0},
-        {"TQ_アナ_gameover.pg8", 60, 400, 96, Look::Glyph, Motion::Show, 0, 0, "GAME OVER", RED, 1, 196.0},
-        {"TQ_アナ_clear.pg8", 80, 360, 96, Look::Glyph, Motion::Show, 0, -160, "CLEAR", {}, 2, 784.0},
-        {"TQ_アナ_clear_newrecord.pg8", 80, 440, 96, Look::Glyph, Motion::Show, 0, -160, "NEW RECORD", GOLD, 2,
+        {"TQ_アナ_gameover.pg8", 60, 400, 96, Look::Glyph, Motion::Land, 0, 0, "GAME OVER", RED, 1, 196.0},
+        {"TQ_アナ_clear.pg8", 80, 360, 96, Look::Glyph, Motion::Land, 0, -160, "CLEAR", {}, 2, 784.0},
+        {"TQ_アナ_clear_newrecord.pg8", 80, 440, 96, Look::Glyph, Motion::Land, 0, -160, "NEW RECORD", GOLD, 2,
          1046.0},
         {"TQ_アナ_pass_mark.pg8", 20, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "PASS", GREEN},
         // The black hole's fall and the white hole's exit, over the board.
@@ -144,10 +147,13 @@ void Move(AnimationLayer& layer, const SimpleSpec& spec, int k)
         layer.y -= Ramp(k, last, 0, 24);
         layer.alpha = static_cast<std::uint32_t>(Ramp(k - last / 2, last - last / 2, 100, 0));
         break;
-    case Motion::Show: {
+    case Motion::Show:
+    case Motion::Land: {
         const int fade = std::min(8, spec.frames / 4);
         layer.scaleX = layer.scaleY = static_cast<std::int32_t>(Ramp(k, fade, 160, 100));
-        layer.alpha = static_cast<std::uint32_t>(Ramp(k - (last - fade), fade, 100, 0));
+        if (spec.motion == Motion::Show) {
+            layer.alpha = static_cast<std::uint32_t>(Ramp(k - (last - fade), fade, 100, 0));
+        }
         break;
     }
     }
