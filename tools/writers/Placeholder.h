@@ -22,6 +22,7 @@ enum class Look {
     Mask,     // transparent, opaque only in a rounded bar filling the part
     Fill,     // opaque: the part striped, the rest dark; the variant shifts the stripes
     Cell,     // transparent but for the cell's shape (see CellSilhouette) and the name in it
+    Gauge,    // the low-resolution gauge: the gauge's frame round its masked fill, `variant` points
 };
 
 // Pixels left, top, right, bottom of an image.
@@ -51,6 +52,7 @@ struct ImageSpec {
     CellSilhouette cell = {};     // Cell: the shape drawn
 };
 
+Canvas PlaceholderCanvas(const ImageSpec& spec);
 std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec);
 // The disc of the ball's 64 x 64 pictures, as large on the screen as the ball
 // the walls stop.

@@ -10,6 +10,7 @@
 #include "game/flow/SaveData.h"
 #include "game/play/WorldMapFile.h"
 #include "tools/writers/CellPictures.h"
+#include "tools/writers/GaugePictures.h"
 #include "tools/writers/Placeholder.h"
 #include "tools/writers/SampleAnimations.h"
 #include "tools/writers/SampleGallery.h"
@@ -63,16 +64,9 @@ std::vector<ImageSpec> ImageSpecs()
     }
 
     // The play screen and its HUD.
-    // The bomb gauge: five fills sliding 6 pixels a point under a 100 x 50
-    // view (full from x 0, empty from x 120), the mask that rounds them off
-    // and the frame whose window they show through.
     add("tq1001.png", 64, 8, Look::Marks);
     add("tq1005.png", 256, 256);
-    specs.push_back({"tq1006.png", 128, 64, Look::Window, {}, {}, {14, 7, 114, 57}});
-    for (int k = 0; k < 5; ++k) {
-        specs.push_back({Format("tq%04d.png", 1008 + k), 220, 50, Look::Fill, {}, GAUGE_FILL, {0, 0, 120, 50}, k});
-    }
-    specs.push_back({"tq1013.png", 100, 50, Look::Mask, {}, {}, {4, 8, 96, 42}});
+    for (ImageSpec& spec : GaugeImageSpecs()) specs.push_back(std::move(spec));
     add("tq1024.png", 128, 32);
     add("tq1025.png", 160, 32);
     add("tq1026.png", 240, 32, Look::Digits);
@@ -94,11 +88,6 @@ std::vector<ImageSpec> ImageSpecs()
     add("tq1064.png", 24, 24);
     add("tq1065.png", 24, 24);
     add("tq1066.png", 180, 64);
-    // The low-resolution gauge: one picture a point, 0 to full.
-    for (int k = 0; k < 20; ++k) {
-        const PixelBox filled{14, 7, 14 + 100 * k / 19, 57};
-        specs.push_back({Format("tq%04d.png", 1067 + k), 128, 64, Look::Fill, {}, GAUGE_FILL, filled, k});
-    }
 
     // Menus, records, name entry, world select and settings.
     add("tq2003.png", 240, 36);
