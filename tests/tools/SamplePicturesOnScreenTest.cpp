@@ -1,10 +1,11 @@
-// The sample data's pictures drawn for real by the game's own screens, from
-// the archive the build wrote: the low-resolution gauge looks as the full
-// one composes.
+// The sample data's menu and gauge pictures drawn for real by the game's own
+// screens, from the archive the build wrote: the cursors land on the words
+// they name, and the low-resolution gauge looks as the full one composes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "engine/audio/SoundEffects.h"
 #include "engine/files/ResourceLoader.h"
 #include "game/flow/GameConfig.h"
+#include "game/flow/NameEntryScreen.h"
 #include "game/play/PlayField.h"
 #include "game/play/ScreenImages.h"
 #include "platform/audio/AudioTesting.h"
@@ -44,6 +46,29 @@ struct Box {
 };
 
 using Pixels = std::vector<std::uint32_t>;
+
+int Channel(std::uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFF); }
+
+// The pixels of the area for which `is` holds, by their bounding box.
+Box Where(const Pixels& shown, Box area, const std::function<bool(std::uint32_t)>& is)
+{
+    Box found;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, 600); ++y) {
+        for (int x = std::max(area.left, 0); x < std::min(area.right, 800); ++x) {
+            if (is(shown[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)])) found.Add(x, y);
+        }
+    }
+    return found;
+}
+
+bool Near(std::uint32_t p, Rgba c, int tolerance)
+{
+    return std::abs(Channel(p, 16) - c.r) <= tolerance && std::abs(Channel(p, 8) - c.g) <= tolerance &&
+           std::abs(Channel(p, 0) - c.b) <= tolerance;
+}
+
+// The menus' words are white.
+bool White(std::uint32_t p) { return Channel(p, 16) >= 200 && Channel(p, 8) >= 200 && Channel(p, 0) >= 200; }
 
 class SamplePictures : public GraphicsFixture {
 protected:
@@ -82,6 +107,50 @@ protected:
     TempFolder work;
     fs::path previous;
 };
+
+TEST_F(SamplePictures, MenuWordsStandWhereTheirCursorsLand)
+{
+    // The name entry's cursor frames the character or button word it names.
+    const Rgba frameColour = ColourOfName("TQ_ネームランキングカーソル_1.png");
+    const Box grid{40, 240, 760, 560};
+    NameEntryScreen names;
+    for (const std::int32_t code : {16, 33, 47, 92, NAME_DELETE_BUTTON, NAME_END_BUTTON}) {
+        SCOPED_TRACE(code);
+        names.cursor = code;
+        const Pixels shown = Shown([&] { names.Draw(); });
+        const Box frame = Where(shown, grid, [&](std::uint32_t p) { return Near(p, frameColour, 6); });
+        ASSERT_GT(frame.count, 100);
+        const Box word = Where(shown, {frame.left + 3, frame.top + 3, frame.right - 3, frame.bottom - 3}, White);
+        EXPECT_GT(word.count, 15);
+        EXPECT_NEAR(word.CentreX(), frame.CentreX(), 3.0f);
+        EXPECT_NEAR(word.CentreY(), frame.CentreY(), 5.0f);
+    }
+
+    // The settings screen's pointer stands just left of its item's word, on
+    // its row: what the item cursor adds to the screen, and the white right
+    // of it in the item list.
+    GameConfig* config = GameConfig::Instance();
+    config->settingsWord = CONFIG_DEFAULT | CONFIG_EXTRAS_UNLOCKED;
+    config->alpha = 1.0f;
+    config->item = 0;  // no cursor
+    const Pixels bare = Shown([&] { config->Draw(0.0f); });
+    for (std::int32_t item = 1; item <= 7; ++item) {
+        SCOPED_TRACE(item);
+        config->item = item;
+        const Pixels shown = Shown([&] { config->Draw(0.0f); });
+        Box pointer;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            if (shown[k] != bare[k]) pointer.Add(static_cast<int>(k % 800), static_cast<int>(k / 800));
+        }
+        ASSERT_GT(pointer.count, 30);
+        const int row = static_cast<int>(pointer.CentreY());
+        const Box word = Where(shown, {pointer.right, row - 16, 312, row + 16}, White);
+        ASSERT_GT(word.count, 40);
+        EXPECT_GE(word.left - pointer.right, 1);
+        EXPECT_LE(word.left - pointer.right, 16);
+        EXPECT_NEAR(word.CentreY(), pointer.CentreY(), 4.0f);
+    }
+}
 
 // Each low-resolution picture shows what the full-resolution gauge draws at
 // that many points: the frame round the fill, clipped by the mask. The same

@@ -8,6 +8,28 @@
 #include "tools/writers/CellPlaceholder.h"
 #include "tools/writers/GaugePictures.h"
 
+namespace {
+
+constexpr Rgba DIMMED{44, 44, 52, 255};
+constexpr Rgba DIMMED_FRAME{70, 70, 80, 255};
+constexpr Rgba DIMMED_TEXT{150, 150, 160, 255};
+
+void DrawWords(Canvas& canvas, const std::vector<PlacedWord>& words, Rgba colour)
+{
+    for (const PlacedWord& word : words) {
+        const PixelBox& b = word.box;
+        const int room = b.right - b.left;
+        float cx = static_cast<float>(b.left + b.right) / 2;
+        if (word.fromLeft) {
+            const int width = std::min(Canvas::MeasureText(word.text, word.height).width, room);
+            cx = static_cast<float>(b.left) + static_cast<float>(width) / 2;
+        }
+        canvas.DrawText(word.text, cx, static_cast<float>(b.top + b.bottom) / 2, word.height, room, colour);
+    }
+}
+
+}  // namespace
+
 std::string LabelOf(const ImageSpec& spec)
 {
     return spec.text.empty() ? spec.name.substr(0, spec.name.rfind('.')) : spec.text;
@@ -125,10 +147,16 @@ Canvas PlaceholderCanvas(const ImageSpec& spec)
     }
     case Look::Cell: return DrawCellPlaceholder(spec);
     case Look::Gauge: return DrawLowResolutionGauge(spec.variant);
-    case Look::Block: break;
+    case Look::Block:
+    case Look::Dimmed: break;
     }
-    Canvas canvas(w, h, colour);
-    canvas.Frame(0, 0, w, h, std::max(1, std::min(w, h) / 16), shade);
-    canvas.DrawText(label, cx, cy, std::min(h * 2 / 5, 40), w - 4, white);
+    const bool dimmed = spec.look == Look::Dimmed;
+    Canvas canvas(w, h, dimmed ? DIMMED : colour);
+    // A picture of words keeps its frame thin, off their way.
+    const int frame = spec.words.empty() ? std::max(1, std::min(w, h) / 16) : 2;
+    canvas.Frame(0, 0, w, h, frame, dimmed ? DIMMED_FRAME : shade);
+    const Rgba ink = dimmed ? DIMMED_TEXT : white;
+    if (spec.words.empty()) canvas.DrawText(label, cx, cy, std::min(h * 2 / 5, 40), w - 4, ink);
+    else DrawWords(canvas, spec.words, ink);
     return canvas;
 }

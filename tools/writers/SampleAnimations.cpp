@@ -6,6 +6,7 @@
 
 #include "tools/writers/AnimationMaker.h"
 #include "tools/writers/CellPictures.h"
+#include "tools/writers/MenuPictures.h"
 
 namespace {
 
@@ -113,17 +114,20 @@ const std::vector<SimpleSpec>& SimpleSpecs()
         {"TQ_タイトル背景.pg8", 60, 800, 600, Look::Picture, Motion::Still},
         {"TQ_タイトルロゴ1.pg8", 30, 560, 120, Look::Block, Motion::Pulse},
         {"TQ_タイトルロゴ2.pg8", 30, 400, 48, Look::Block, Motion::Blink, 0, 80},
-        {"TQ_タイトルメニューフォーカス堕落.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス墜落.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス悦楽.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス設定.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス終了.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        // Name entry, world select, gallery and settings.
-        {"TQ_ネームランキングカーソル.pg8", 16, 40, 44, Look::Overlay, Motion::Blink},
+        // The selected title item, its word as on its still picture.
+        {"TQ_タイトルメニューフォーカス堕落.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(0)},
+        {"TQ_タイトルメニューフォーカス墜落.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(1)},
+        {"TQ_タイトルメニューフォーカス悦楽.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(2)},
+        {"TQ_タイトルメニューフォーカス設定.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(3)},
+        {"TQ_タイトルメニューフォーカス終了.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(4)},
+        // Name entry, world select, gallery and settings. The name entry's
+        // cursor frames the character it names; the settings cursor points
+        // at the word right of it.
+        {"TQ_ネームランキングカーソル.pg8", 16, 40, 44, Look::Overlay, Motion::Blink, NAME_CURSOR_SHIFT, 0, " "},
         {"TQ_ワールドセレクト背景.pg8", 60, 800, 600, Look::Picture, Motion::Still},
         {"TQ_ワールドギャラリー選択カーソル.pg8", 16, 208, 158, Look::Overlay, Motion::Pulse},
         {"TQ_コンフィグ背景.pg8", 60, 800, 600, Look::Picture, Motion::Still},
-        {"TQ_コンフィグカーソル.pg8", 16, 40, 40, Look::Overlay, Motion::Blink},
+        {"TQ_コンフィグカーソル.pg8", 16, 32, 32, Look::Glyph, Motion::Blink, 0, 0, "▶", GOLD},
         // The congratulations over the ending's picture.
         {"TQ_コングラ画面.pg8", 120, 560, 120, Look::Block, Motion::Show, 0, 0, "", GOLD, 5, 523.0},
     };
