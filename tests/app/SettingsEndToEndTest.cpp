@@ -107,7 +107,7 @@ std::uint32_t SavedSettings(const std::filesystem::path& folder)
 struct Probe {
     int x, y;
 };
-constexpr Probe STEADY[] = {{90, 80}, {280, 400}, {350, 400}, {540, 400}, {60, 560}, {740, 560}};
+constexpr Probe STEADY[] = {{290, 160}, {280, 400}, {350, 400}, {540, 400}, {60, 560}, {740, 560}};
 
 bool SamePicture(const ScreenCapture& a, const ScreenCapture& b, std::string* why)
 {

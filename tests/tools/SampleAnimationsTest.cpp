@@ -2,6 +2,7 @@
 // through the game's own loaders, library and script player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,41 @@ TEST_F(SampleAnimationData, LengthsFitWhatTheGameWaitsFor)
         {"TQ_MESタイムP3.pg8", 15},          {"TQ_MESラッキー.pg8", 15},        {"TQ_ボムゲージＭＡＸ.pg8", 10},
     };
     for (const auto& s : steering) EXPECT_EQ(library->FrameCount(s.name), s.frames) << s.name;
+}
+
+// The announcers the play holds at their last frame while it waits for a
+// key end on their word: the game over, which waits there, and the clears,
+// which run on to their end while the clear waits. The last frame shows the
+// word at its own size as brightly as any frame that shows it so. (The time
+// up and the ready-go move on at their end; the pass mark is removed.)
+TEST_F(SampleAnimationData, AnnouncersThePlayHoldsEndOnTheirWord)
+{
+    AnimationLibrary* library = AnimationLibrary::Instance();
+    auto brightness = [&](const char* name, std::int32_t frame) {
+        graphics->Clear(1);
+        g_device->BeginScene();
+        library->DrawFrame(name, frame, nullptr, 1.0f);
+        g_device->EndScene();
+        long long sum = 0;
+        for (const std::uint32_t p : BackBuffer()) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+        return sum;
+    };
+    for (const char* name : {"TQ_アナ_gameover.pg8", "TQ_アナ_clear.pg8", "TQ_アナ_clear_newrecord.pg8"}) {
+        SCOPED_TRACE(name);
+        const std::int32_t last = library->FrameCount(name) - 1;
+        ASSERT_GT(last, 0);
+        const AnimationLayer& held = library->GetFrame(name, last)->layers[0];
+        EXPECT_EQ(held.alpha, 100u);
+        EXPECT_EQ(held.scaleX, 100);
+        EXPECT_EQ(held.scaleY, 100);
+        long long brightest = 0;
+        for (std::int32_t k = 0; k < last; ++k) {
+            const AnimationLayer& layer = library->GetFrame(name, k)->layers[0];
+            if (layer.scaleX == 100 && layer.scaleY == 100) brightest = std::max(brightest, brightness(name, k));
+        }
+        EXPECT_GT(brightest, 0);
+        EXPECT_EQ(brightness(name, last), brightest);
+    }
 }
 
 // The clear sequence's tracks: the camera's scale sets the eye distance and

@@ -6,6 +6,29 @@
 
 #include "game/ball/Contact.h"
 #include "tools/writers/CellPlaceholder.h"
+#include "tools/writers/GaugePictures.h"
+
+namespace {
+
+constexpr Rgba DIMMED{44, 44, 52, 255};
+constexpr Rgba DIMMED_FRAME{70, 70, 80, 255};
+constexpr Rgba DIMMED_TEXT{150, 150, 160, 255};
+
+void DrawWords(Canvas& canvas, const std::vector<PlacedWord>& words, Rgba colour)
+{
+    for (const PlacedWord& word : words) {
+        const PixelBox& b = word.box;
+        const int room = b.right - b.left;
+        float cx = static_cast<float>(b.left + b.right) / 2;
+        if (word.fromLeft) {
+            const int width = std::min(Canvas::MeasureText(word.text, word.height).width, room);
+            cx = static_cast<float>(b.left) + static_cast<float>(width) / 2;
+        }
+        canvas.DrawText(word.text, cx, static_cast<float>(b.top + b.bottom) / 2, word.height, room, colour);
+    }
+}
+
+}  // namespace
 
 std::string LabelOf(const ImageSpec& spec)
 {
@@ -21,7 +44,9 @@ PixelBox BallDisc()
     return {32 - radius, 32 - radius, 32 + radius, 32 + radius};
 }
 
-std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
+std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec) { return PlaceholderCanvas(spec).Png(); }
+
+Canvas PlaceholderCanvas(const ImageSpec& spec)
 {
     const Rgba colour = spec.colour.value_or(ColourOfName(spec.name));
     const Rgba white{255, 255, 255, 255};
@@ -36,7 +61,7 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
     case Look::Glyph: {
         Canvas canvas(w, h, {0, 0, 0, 0});
         canvas.DrawText(label, cx, cy, h * 4 / 5, w, spec.colour.value_or(white));
-        return canvas.Png();
+        return canvas;
     }
     case Look::Ring: {
         Canvas canvas(w, h, {0, 0, 0, 0});
@@ -44,13 +69,13 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
         canvas.FillCircle(cx, cy, outer, colour);
         canvas.FillCircle(cx, cy, outer * 0.78f, {0, 0, 0, 0});
         canvas.DrawText(label, cx, cy, std::max(8, h / 8), w * 3 / 4, colour);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Overlay: {
         Canvas canvas(w, h, {0, 0, 0, 0});
         canvas.Frame(0, 0, w, h, std::max(2, w / 32), colour);
         canvas.DrawText(label, cx, cy, std::min(h / 4, 32), w - 8, colour);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Ball: {
         Canvas canvas(w, h, {0, 0, 0, 0});
@@ -61,7 +86,7 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
         const float radius = inPart ? static_cast<float>(b.right - b.left) / 2 : cx - 2;
         canvas.FillCircle(x, y, radius, colour);
         canvas.FillCircle(x - radius / 3, y - radius / 3, radius / 4, white);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Marks: {
         // The radar's strip: the marks on opaque black, which the radar's
@@ -76,25 +101,25 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
                               {40, {245, 215, 60, 255}},  {48, {160, 70, 210, 255}}, {56, {250, 250, 250, 255}}};
         for (const Mark& m : marks) canvas.FillRect(m.left, 0, m.left + 8, h, m.colour);
         canvas.FillRect(51, 3, 55, 7, RADAR_BACKGROUND);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Digits: {
         Canvas canvas(w, h, {0, 0, 0, 0});
         for (int d = 0; d < 10; ++d) canvas.DrawText(std::to_string(d), 24.0f * d + 12, cy, h * 4 / 5, 24, white);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Picture: {
         Canvas canvas(w, h, colour);
         canvas.Frame(0, 0, w, h, std::max(2, w / 50), shade);
         canvas.DrawText(label, cx, cy, h / 6, w - 16, white);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Window: {
         Canvas canvas(w, h, colour);
         canvas.Frame(0, 0, w, h, std::max(1, std::min(w, h) / 16), shade);
         canvas.FillRect(spec.part.left, spec.part.top, spec.part.right, spec.part.bottom, {0, 0, 0, 0});
         canvas.Frame(spec.part.left - 2, spec.part.top - 2, spec.part.right + 2, spec.part.bottom + 2, 2, shade);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Mask: {
         // Only the alpha counts: 255 in the bar, 0 round it.
@@ -105,7 +130,7 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
         canvas.FillRect(b.left + static_cast<int>(radius), b.top, b.right - static_cast<int>(radius), b.bottom, white);
         canvas.FillCircle(static_cast<float>(b.left) + radius, middle, radius, white);
         canvas.FillCircle(static_cast<float>(b.right) - radius, middle, radius, white);
-        return canvas.Png();
+        return canvas;
     }
     case Look::Fill: {
         // Opaque throughout: what is drawn into a target that is never
@@ -118,13 +143,20 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec)
                 canvas.FillRect(std::max(x + y, b.left), y, std::min(x + y + 6, b.right), y + 1, shade);
             }
         }
-        return canvas.Png();
+        return canvas;
     }
-    case Look::Cell: return DrawCellPlaceholder(spec).Png();
-    case Look::Block: break;
+    case Look::Cell: return DrawCellPlaceholder(spec);
+    case Look::Gauge: return DrawLowResolutionGauge(spec.variant);
+    case Look::Block:
+    case Look::Dimmed: break;
     }
-    Canvas canvas(w, h, colour);
-    canvas.Frame(0, 0, w, h, std::max(1, std::min(w, h) / 16), shade);
-    canvas.DrawText(label, cx, cy, std::min(h * 2 / 5, 40), w - 4, white);
-    return canvas.Png();
+    const bool dimmed = spec.look == Look::Dimmed;
+    Canvas canvas(w, h, dimmed ? DIMMED : colour);
+    // A picture of words keeps its frame thin, off their way.
+    const int frame = spec.words.empty() ? std::max(1, std::min(w, h) / 16) : 2;
+    canvas.Frame(0, 0, w, h, frame, dimmed ? DIMMED_FRAME : shade);
+    const Rgba ink = dimmed ? DIMMED_TEXT : white;
+    if (spec.words.empty()) canvas.DrawText(label, cx, cy, std::min(h * 2 / 5, 40), w - 4, ink);
+    else DrawWords(canvas, spec.words, ink);
+    return canvas;
 }

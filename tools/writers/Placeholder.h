@@ -22,6 +22,8 @@ enum class Look {
     Mask,     // transparent, opaque only in a rounded bar filling the part
     Fill,     // opaque: the part striped, the rest dark; the variant shifts the stripes
     Cell,     // transparent but for the cell's shape (see CellSilhouette) and the name in it
+    Dimmed,   // opaque, dark, a frame and the text in grey: a menu's option that is not the setting
+    Gauge,    // the low-resolution gauge: the gauge's frame round its masked fill, `variant` points
 };
 
 // Pixels left, top, right, bottom of an image.
@@ -39,6 +41,15 @@ struct CellSilhouette {
     int pin = 0;                        // a pin's place: 0 the centre, 1..4 as the pin kinds go
 };
 
+// A word of a menu's picture at its own place, where the menu's cursor
+// points at it.
+struct PlacedWord {
+    std::string text;
+    PixelBox box;           // centred in it, or from its left edge; shrunk to its width
+    int height;             // pixels tall, before any shrinking
+    bool fromLeft = false;
+};
+
 struct ImageSpec {
     std::string name;
     int width;
@@ -49,8 +60,10 @@ struct ImageSpec {
     PixelBox part = {};           // Window, Mask, Fill and Ball: where the game shows something through or in it
     int variant = 0;              // Fill: which of the animated fills
     CellSilhouette cell = {};     // Cell: the shape drawn
+    std::vector<PlacedWord> words;  // Block and Dimmed: drawn instead of the name
 };
 
+Canvas PlaceholderCanvas(const ImageSpec& spec);
 std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec);
 // The disc of the ball's 64 x 64 pictures, as large on the screen as the ball
 // the walls stop.

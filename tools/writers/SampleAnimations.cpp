@@ -6,6 +6,7 @@
 
 #include "tools/writers/AnimationMaker.h"
 #include "tools/writers/CellPictures.h"
+#include "tools/writers/MenuPictures.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ enum class Motion {
     Burst,  // grows from small and fades out
     Rise,   // drifts up and fades out at the end
     Show,   // shrinks into place, holds, fades out at the end
+    Land,   // shrinks into place and stays: the game holds its last frame while it waits
 };
 
 struct SimpleSpec {
@@ -49,11 +51,13 @@ constexpr Rgba WHITE{250, 250, 250, 255};
 const std::vector<SimpleSpec>& SimpleSpecs()
 {
     static const std::vector<SimpleSpec> specs = {
-        // Announcers, words over the play in the middle of the screen.
+        // Announcers, words over the play in the middle of the screen. The
+        // game over and the clears stay on their word: the play holds their
+        // last frame until a key is released.
         {"TQ_アナ_timeup.pg8", 12, 360, 96, Look::Glyph, Motion::Show, 0, 0, "TIME UP", {}, 1, 392.0},
-        {"TQ_アナ_gameover.pg8", 60, 400, 96, Look::Glyph, Motion::Show, 0, 0, "GAME OVER", RED, 1, 196.0},
-        {"TQ_アナ_clear.pg8", 80, 360, 96, Look::Glyph, Motion::Show, 0, -160, "CLEAR", {}, 2, 784.0},
-        {"TQ_アナ_clear_newrecord.pg8", 80, 440, 96, Look::Glyph, Motion::Show, 0, -160, "NEW RECORD", GOLD, 2,
+        {"TQ_アナ_gameover.pg8", 60, 400, 96, Look::Glyph, Motion::Land, 0, 0, "GAME OVER", RED, 1, 196.0},
+        {"TQ_アナ_clear.pg8", 80, 360, 96, Look::Glyph, Motion::Land, 0, -160, "CLEAR", {}, 2, 784.0},
+        {"TQ_アナ_clear_newrecord.pg8", 80, 440, 96, Look::Glyph, Motion::Land, 0, -160, "NEW RECORD", GOLD, 2,
          1046.0},
         {"TQ_アナ_pass_mark.pg8", 20, 200, 40, Look::Glyph, Motion::Rise, 0, 0, "PASS", GREEN},
         // The black hole's fall and the white hole's exit, over the board.
@@ -110,17 +114,20 @@ const std::vector<SimpleSpec>& SimpleSpecs()
         {"TQ_タイトル背景.pg8", 60, 800, 600, Look::Picture, Motion::Still},
         {"TQ_タイトルロゴ1.pg8", 30, 560, 120, Look::Block, Motion::Pulse},
         {"TQ_タイトルロゴ2.pg8", 30, 400, 48, Look::Block, Motion::Blink, 0, 80},
-        {"TQ_タイトルメニューフォーカス堕落.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス墜落.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス悦楽.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス設定.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        {"TQ_タイトルメニューフォーカス終了.pg8", 20, 144, 80, Look::Block, Motion::Pulse},
-        // Name entry, world select, gallery and settings.
-        {"TQ_ネームランキングカーソル.pg8", 16, 40, 44, Look::Overlay, Motion::Blink},
+        // The selected title item, its word as on its still picture.
+        {"TQ_タイトルメニューフォーカス堕落.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(0)},
+        {"TQ_タイトルメニューフォーカス墜落.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(1)},
+        {"TQ_タイトルメニューフォーカス悦楽.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(2)},
+        {"TQ_タイトルメニューフォーカス設定.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(3)},
+        {"TQ_タイトルメニューフォーカス終了.pg8", 20, 144, 80, Look::Block, Motion::Pulse, 0, 0, TitleItemWord(4)},
+        // Name entry, world select, gallery and settings. The name entry's
+        // cursor frames the character it names; the settings cursor points
+        // at the word right of it.
+        {"TQ_ネームランキングカーソル.pg8", 16, 40, 44, Look::Overlay, Motion::Blink, NAME_CURSOR_SHIFT, 0, " "},
         {"TQ_ワールドセレクト背景.pg8", 60, 800, 600, Look::Picture, Motion::Still},
         {"TQ_ワールドギャラリー選択カーソル.pg8", 16, 208, 158, Look::Overlay, Motion::Pulse},
         {"TQ_コンフィグ背景.pg8", 60, 800, 600, Look::Picture, Motion::Still},
-        {"TQ_コンフィグカーソル.pg8", 16, 40, 40, Look::Overlay, Motion::Blink},
+        {"TQ_コンフィグカーソル.pg8", 16, 32, 32, Look::Glyph, Motion::Blink, 0, 0, "▶", GOLD},
         // The congratulations over the ending's picture.
         {"TQ_コングラ画面.pg8", 120, 560, 120, Look::Block, Motion::Show, 0, 0, "", GOLD, 5, 523.0},
     };
@@ -144,10 +151,13 @@ void Move(AnimationLayer& layer, const SimpleSpec& spec, int k)
         layer.y -= Ramp(k, last, 0, 24);
         layer.alpha = static_cast<std::uint32_t>(Ramp(k - last / 2, last - last / 2, 100, 0));
         break;
-    case Motion::Show: {
+    case Motion::Show:
+    case Motion::Land: {
         const int fade = std::min(8, spec.frames / 4);
         layer.scaleX = layer.scaleY = static_cast<std::int32_t>(Ramp(k, fade, 160, 100));
-        layer.alpha = static_cast<std::uint32_t>(Ramp(k - (last - fade), fade, 100, 0));
+        if (spec.motion == Motion::Show) {
+            layer.alpha = static_cast<std::uint32_t>(Ramp(k - (last - fade), fade, 100, 0));
+        }
         break;
     }
     }

@@ -10,6 +10,8 @@
 #include "game/flow/SaveData.h"
 #include "game/play/WorldMapFile.h"
 #include "tools/writers/CellPictures.h"
+#include "tools/writers/GaugePictures.h"
+#include "tools/writers/MenuPictures.h"
 #include "tools/writers/Placeholder.h"
 #include "tools/writers/SampleAnimations.h"
 #include "tools/writers/SampleGallery.h"
@@ -43,7 +45,7 @@ std::vector<ImageSpec> ImageSpecs()
     for (int k = 1; k <= 8; ++k) add(Format("world%02d.png", k), 24, 40, Look::Glyph, std::to_string(k));
     add("world_all.png", 72, 40, Look::Glyph, "ALL");
     add("world_haifun.png", 24, 40, Look::Glyph, "-");
-    for (int c = 0x21; c <= 0x7F; ++c) add(Format("x00%02x.png", c), 32, 40, Look::Glyph, c < 0x7F ? std::string(1, static_cast<char>(c)) : " ");
+    for (int c = 0x21; c <= 0x7F; ++c) add(Format("x00%02x.png", c), 32, 40, Look::Glyph, NameCharacter(c));
 
     // Balls, debris and cells: each cell image shows its object's shape as
     // the ball meets it, the overlays the object's edge.
@@ -63,16 +65,9 @@ std::vector<ImageSpec> ImageSpecs()
     }
 
     // The play screen and its HUD.
-    // The bomb gauge: five fills sliding 6 pixels a point under a 100 x 50
-    // view (full from x 0, empty from x 120), the mask that rounds them off
-    // and the frame whose window they show through.
     add("tq1001.png", 64, 8, Look::Marks);
     add("tq1005.png", 256, 256);
-    specs.push_back({"tq1006.png", 128, 64, Look::Window, {}, {}, {14, 7, 114, 57}});
-    for (int k = 0; k < 5; ++k) {
-        specs.push_back({Format("tq%04d.png", 1008 + k), 220, 50, Look::Fill, {}, GAUGE_FILL, {0, 0, 120, 50}, k});
-    }
-    specs.push_back({"tq1013.png", 100, 50, Look::Mask, {}, {}, {4, 8, 96, 42}});
+    for (ImageSpec& spec : GaugeImageSpecs()) specs.push_back(std::move(spec));
     add("tq1024.png", 128, 32);
     add("tq1025.png", 160, 32);
     add("tq1026.png", 240, 32, Look::Digits);
@@ -87,22 +82,15 @@ std::vector<ImageSpec> ImageSpecs()
     add("tq1053.png", 240, 128);
     add("tq1054.png", 144, 48);
     add("tq1056.png", 720, 128);
-    add("tq1057.png", 640, 280);
     add("tq1061.png", 224, 128, Look::Block, " ");  // the time's digits go over it
     add("tq1062.png", 96, 96, Look::Overlay);
     add("tq1063.png", 176, 32);
     add("tq1064.png", 24, 24);
     add("tq1065.png", 24, 24);
     add("tq1066.png", 180, 64);
-    // The low-resolution gauge: one picture a point, 0 to full.
-    for (int k = 0; k < 20; ++k) {
-        const PixelBox filled{14, 7, 14 + 100 * k / 19, 57};
-        specs.push_back({Format("tq%04d.png", 1067 + k), 128, 64, Look::Fill, {}, GAUGE_FILL, filled, k});
-    }
 
     // Menus, records, name entry, world select and settings.
     add("tq2003.png", 240, 36);
-    range("tq%04d.png", 2004, 2008, 144, 80);
     add("tq2019.png", 800, 88);
     add("tq2045.png", 200, 150);
     add("tq2048.png", 336, 72);
@@ -113,17 +101,9 @@ std::vector<ImageSpec> ImageSpecs()
     add("tq2053.png", 96, 40);
     range("tq%04d.png", 2054, 2057, 800, 16);
     add("tq2058.png", 800, 160);
-    add("tq2059.png", 256, 384);
-    add("tq2060.png", 256, 48);
     add("tq2062.png", 800, 32);
-    range("tq%04d.png", 2065, 2080, 128, 48);
-    add("tq2081.png", 96, 48);
-    add("tq2082.png", 96, 48);
-    add("tq2083.png", 128, 48);
-    add("tq2084.png", 128, 48);
-    add("tq2085.png", 176, 48);
-    add("tq2086.png", 176, 48);
     add("tq2087.png", 200, 150, Look::Overlay);
+    for (ImageSpec& spec : MenuImageSpecs()) specs.push_back(std::move(spec));
 
     // Pictures: two per world and the tutorial, the endings, the thumbnails.
     for (int p = 1; p <= 11; ++p) {
