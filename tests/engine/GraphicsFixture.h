@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/LowResolution.h"
 #include "engine/graphics/TextureManager.h"
@@ -53,6 +57,16 @@ protected:
         auto pixels = platform_testing::ReadSurface(back);
         back->Release();
         return pixels;
+    }
+
+    // One frame on a black screen, read back.
+    std::vector<std::uint32_t> DrawnFrame(const std::function<void()>& draw)
+    {
+        graphics->Clear(1);
+        g_device->BeginScene();
+        draw();
+        g_device->EndScene();
+        return BackBuffer();
     }
 
     Graphics* graphics = nullptr;

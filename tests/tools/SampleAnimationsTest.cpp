@@ -15,15 +15,12 @@
 #include "engine/animation/LayeredAnimation.h"
 #include "engine/animation/OverlayAnimationLibrary.h"
 #include "engine/audio/SoundEffects.h"
-#include "engine/files/ResourceLoader.h"
 #include "engine/input/Controls.h"
-#include "platform/audio/AudioTesting.h"
 #include "platform/cp932/Cp932.h"
 #include "platform/win32/Win32Testing.h"
-#include "tests/engine/GraphicsFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SourceFiles.h"
-#include "tests/support/TempFolder.h"
+#include "tests/tools/SampleArchiveFixture.h"
 #include "tools/writers/SampleAnimations.h"
 
 namespace {
@@ -94,34 +91,14 @@ bool Formats(const std::string& format, const std::string& name, std::string* di
     return n == name.size();
 }
 
-class SampleAnimationData : public GraphicsFixture {
+class SampleAnimationData : public SampleArchiveFixture {
 protected:
-    void SetUp() override
-    {
-        GraphicsFixture::SetUp();
-        // Everything from the archive the build wrote; no loose files.
-        platform_testing::SetModuleFolder(std::string(VSK_SAMPLE_DATA) + "/");
-        previous = fs::current_path();
-        fs::current_path(work.Path());
-        platform_testing::UseManualAudio();
-        platform_testing::SetActive(true);
-        SoundEffects::Instance()->Init(nullptr);
-        ASSERT_EQ(Create(), 0);
-    }
     void TearDown() override
     {
-        AnimationLibrary::DestroyInstance();
         OverlayAnimationLibrary::DestroyInstance();
         Controls::DestroyInstance();
-        SoundEffects::Instance()->Shutdown();
-        fs::current_path(previous);
-        platform_testing::SetModuleFolder("");
-        GraphicsFixture::TearDown();
-        ResourceLoader::DestroyInstance();
+        SampleArchiveFixture::TearDown();
     }
-
-    TempFolder work;
-    fs::path previous;
 };
 
 TEST_F(SampleAnimationData, EveryNameTheGameUsesIsThere)
@@ -256,12 +233,9 @@ TEST_F(SampleAnimationData, AnnouncersThePlayHoldsEndOnTheirWord)
 {
     AnimationLibrary* library = AnimationLibrary::Instance();
     auto brightness = [&](const char* name, std::int32_t frame) {
-        graphics->Clear(1);
-        g_device->BeginScene();
-        library->DrawFrame(name, frame, nullptr, 1.0f);
-        g_device->EndScene();
+        const std::vector<std::uint32_t> shown = DrawnFrame([&] { library->DrawFrame(name, frame, nullptr, 1.0f); });
         long long sum = 0;
-        for (const std::uint32_t p : BackBuffer()) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+        for (const std::uint32_t p : shown) sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
         return sum;
     };
     for (const char* name : {"TQ_アナ_gameover.pg8", "TQ_アナ_clear.pg8", "TQ_アナ_clear_newrecord.pg8"}) {

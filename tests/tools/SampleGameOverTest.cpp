@@ -41,16 +41,6 @@ protected:
         GraphicsFixture::TearDown();
         ResourceLoader::DestroyInstance();
     }
-
-    // The play screen as the game draws it now.
-    std::vector<std::uint32_t> Shown(PlayField* field)
-    {
-        graphics->Clear(1);
-        g_device->BeginScene();
-        field->Draw();
-        g_device->EndScene();
-        return BackBuffer();
-    }
 };
 
 // The stage given up on the sample's first world, lost by the time up with
@@ -92,7 +82,7 @@ TEST_F(SampleGameOver, TheWordStaysOverTheDimmedScreenWhileThePlayWaits)
         ASSERT_EQ(AnimationLibrary::Instance()->IsAtEnd("TQ_アナ_gameover.pg8"), 1) << "it waits at the last frame";
         EXPECT_FLOAT_EQ(field->fade, c.fade);
 
-        const std::vector<std::uint32_t> shown = Shown(field);
+        const std::vector<std::uint32_t> shown = DrawnFrame([&] { field->Draw(); });
         int word = 0;
         int strayRed = 0;
         int brightestOutside = 0;

@@ -6,28 +6,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <vector>
 
-#include "engine/animation/AnimationLibrary.h"
-#include "engine/audio/SoundEffects.h"
-#include "engine/files/ResourceLoader.h"
 #include "game/flow/GameConfig.h"
 #include "game/flow/NameEntryScreen.h"
 #include "game/play/PlayField.h"
 #include "game/play/ScreenImages.h"
-#include "platform/audio/AudioTesting.h"
-#include "platform/win32/Win32Testing.h"
-#include "tests/engine/GraphicsFixture.h"
-#include "tests/support/TempFolder.h"
+#include "tests/tools/SampleArchiveFixture.h"
 #include "tools/writers/ImageWriter.h"
 #include "tools/writers/Placeholder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Box {
     int left = 800, top = 600, right = 0, bottom = 0;  // right and bottom outside
@@ -70,42 +61,14 @@ bool Near(std::uint32_t p, Rgba c, int tolerance)
 // The menus' words are white.
 bool White(std::uint32_t p) { return Channel(p, 16) >= 200 && Channel(p, 8) >= 200 && Channel(p, 0) >= 200; }
 
-class SamplePictures : public GraphicsFixture {
+class SamplePictures : public SampleArchiveFixture {
 protected:
-    void SetUp() override
-    {
-        GraphicsFixture::SetUp();
-        platform_testing::SetModuleFolder(std::string(VSK_SAMPLE_DATA) + "/");
-        previous = fs::current_path();
-        fs::current_path(work.Path());  // no loose files: everything from the archive
-        platform_testing::UseManualAudio();
-        platform_testing::SetActive(true);
-        SoundEffects::Instance()->Init(nullptr);
-        ASSERT_EQ(Create(), 0);
-    }
     void TearDown() override
     {
         PlayField::DestroyInstance();
-        AnimationLibrary::DestroyInstance();
         GameConfig::DestroyInstance();
-        SoundEffects::Instance()->Shutdown();
-        fs::current_path(previous);
-        platform_testing::SetModuleFolder("");
-        GraphicsFixture::TearDown();
-        ResourceLoader::DestroyInstance();
+        SampleArchiveFixture::TearDown();
     }
-
-    Pixels Shown(const std::function<void()>& draw)
-    {
-        graphics->Clear(1);
-        g_device->BeginScene();
-        draw();
-        g_device->EndScene();
-        return BackBuffer();
-    }
-
-    TempFolder work;
-    fs::path previous;
 };
 
 TEST_F(SamplePictures, MenuWordsStandWhereTheirCursorsLand)
@@ -117,7 +80,7 @@ TEST_F(SamplePictures, MenuWordsStandWhereTheirCursorsLand)
     for (const std::int32_t code : {16, 33, 47, 92, NAME_DELETE_BUTTON, NAME_END_BUTTON}) {
         SCOPED_TRACE(code);
         names.cursor = code;
-        const Pixels shown = Shown([&] { names.Draw(); });
+        const Pixels shown = DrawnFrame([&] { names.Draw(); });
         const Box frame = Where(shown, grid, [&](std::uint32_t p) { return Near(p, frameColour, 6); });
         ASSERT_GT(frame.count, 100);
         const Box word = Where(shown, {frame.left + 3, frame.top + 3, frame.right - 3, frame.bottom - 3}, White);
@@ -133,11 +96,11 @@ TEST_F(SamplePictures, MenuWordsStandWhereTheirCursorsLand)
     config->settingsWord = CONFIG_DEFAULT | CONFIG_EXTRAS_UNLOCKED;
     config->alpha = 1.0f;
     config->item = 0;  // no cursor
-    const Pixels bare = Shown([&] { config->Draw(0.0f); });
+    const Pixels bare = DrawnFrame([&] { config->Draw(0.0f); });
     for (std::int32_t item = 1; item <= 7; ++item) {
         SCOPED_TRACE(item);
         config->item = item;
-        const Pixels shown = Shown([&] { config->Draw(0.0f); });
+        const Pixels shown = DrawnFrame([&] { config->Draw(0.0f); });
         Box pointer;
         for (std::size_t k = 0; k < shown.size(); ++k) {
             if (shown[k] != bare[k]) pointer.Add(static_cast<int>(k % 800), static_cast<int>(k / 800));
@@ -181,11 +144,11 @@ TEST_F(SamplePictures, TheLowResolutionGaugeIsTheFullGaugeComposed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.points);
         field->gauge = c.points;
-        const auto composed = colours(Shown([&] { field->DrawGauge(); }));
+        const auto composed = colours(DrawnFrame([&] { field->DrawGauge(); }));
         char name[16];
         std::snprintf(name, sizeof name, "tq%04d.png", 1067 + c.points);
         const auto still =
-            colours(Shown([&] { DrawScreenImagePercent(name, RectF{0, 0, 128, 64}, RectF{672, 32, 800, 96}); }));
+            colours(DrawnFrame([&] { DrawScreenImagePercent(name, RectF{0, 0, 128, 64}, RectF{672, 32, 800, 96}); }));
         EXPECT_EQ(still, composed);
         EXPECT_GT(count(still, ColourOfName("tq1006.png")), 1000) << "the frame";
         EXPECT_EQ(count(still, GAUGE_FILL) > 0, c.filled);

@@ -64,14 +64,10 @@ protected:
     }
     static void Image(const char* name, int w, int h, std::uint32_t colour) { Image(name, w, h, Solid(w, h, colour)); }
 
-    // One frame on a black screen, read back.
+    // One frame on a black screen, read back and kept for At.
     std::vector<std::uint32_t> Frame(const std::function<void()>& draw)
     {
-        graphics->Clear(1);
-        g_device->BeginScene();
-        draw();
-        g_device->EndScene();
-        frame = BackBuffer();
+        frame = DrawnFrame(draw);
         return frame;
     }
     std::uint32_t At(int x, int y) const { return frame[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)]; }
