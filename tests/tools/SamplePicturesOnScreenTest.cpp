@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/flow/GameConfig.h"
@@ -145,10 +145,9 @@ TEST_F(SamplePictures, TheLowResolutionGaugeIsTheFullGaugeComposed)
         SCOPED_TRACE(c.points);
         field->gauge = c.points;
         const auto composed = colours(DrawnFrame([&] { field->DrawGauge(); }));
-        char name[16];
-        std::snprintf(name, sizeof name, "tq%04d.png", 1067 + c.points);
-        const auto still =
-            colours(DrawnFrame([&] { DrawScreenImagePercent(name, RectF{0, 0, 128, 64}, RectF{672, 32, 800, 96}); }));
+        const std::string name = NumberedImage(1067 + c.points);
+        const auto still = colours(
+            DrawnFrame([&] { DrawScreenImagePercent(name.c_str(), RectF{0, 0, 128, 64}, RectF{672, 32, 800, 96}); }));
         EXPECT_EQ(still, composed);
         EXPECT_GT(count(still, ColourOfName("tq1006.png")), 1000) << "the frame";
         EXPECT_EQ(count(still, GAUGE_FILL) > 0, c.filled);

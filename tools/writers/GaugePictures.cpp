@@ -1,7 +1,5 @@
 #include "tools/writers/GaugePictures.h"
 
-#include <cstdio>
-
 namespace {
 
 constexpr int FULL = 20;
@@ -11,13 +9,6 @@ constexpr PixelBox FILLED{0, 0, 120, 50};    // the fill strip's filled part
 constexpr PixelBox BAR{4, 8, 96, 42};        // the mask's opaque bar, in the view
 constexpr int LOW_RESOLUTION_PICTURES = 20;  // one a point, from "tq1067.png"
 
-std::string Numbered(int number)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "tq%04d.png", number);
-    return name;
-}
-
 ImageSpec FrameSpec()
 {
     return {.name = "tq1006.png", .width = 128, .height = 64, .look = Look::Window, .part = WINDOW};
@@ -25,7 +16,7 @@ ImageSpec FrameSpec()
 
 ImageSpec FillSpec(int variant)
 {
-    return {.name = Numbered(1008 + variant), .width = 220, .height = 50, .look = Look::Fill, .colour = GAUGE_FILL,
+    return {.name = NumberedImage(1008 + variant), .width = 220, .height = 50, .look = Look::Fill, .colour = GAUGE_FILL,
             .part = FILLED, .variant = variant};
 }
 
@@ -39,7 +30,7 @@ std::vector<ImageSpec> GaugeImageSpecs()
     for (int k = 0; k < 5; ++k) specs.push_back(FillSpec(k));
     specs.push_back(MaskSpec());
     for (int k = 0; k < LOW_RESOLUTION_PICTURES; ++k) {
-        specs.push_back({.name = Numbered(1067 + k), .width = 128, .height = 64, .look = Look::Gauge, .variant = k});
+        specs.push_back({.name = NumberedImage(1067 + k), .width = 128, .height = 64, .look = Look::Gauge, .variant = k});
     }
     return specs;
 }

@@ -1,19 +1,11 @@
 #include "tools/writers/MenuPictures.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace {
 
 const char* const TITLE_ITEMS[5] = {"WORLD MODE", "MARATHON", "GALLERY", "SETTINGS", "QUIT"};
-
-std::string Numbered(int number)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "tq%04d.png", number);
-    return name;
-}
 
 // A settings item's word and the screen point its cursor is centred on.
 struct SettingsItem {
@@ -105,7 +97,7 @@ std::vector<ImageSpec> MenuImageSpecs()
 {
     std::vector<ImageSpec> specs;
     for (int item = 0; item < 5; ++item) {
-        specs.push_back(OneWord(Numbered(2004 + item), 144, 80, Look::Block, TITLE_ITEMS[item], 28));
+        specs.push_back(OneWord(NumberedImage(2004 + item), 144, 80, Look::Block, TITLE_ITEMS[item], 28));
     }
 
     // The settings items on their cursors' rows: the list drawn at (56, 48),
@@ -119,9 +111,10 @@ std::vector<ImageSpec> MenuImageSpecs()
                               {"INITIALISE DATA", 40, 408}}));
     specs.push_back(ItemList("tq2060.png", 256, 48, 56, 432, {{"EXTRAS", 72, 456}}));
     for (const OptionPair& pair : OPTION_PAIRS) {
-        specs.push_back(OneWord(Numbered(pair.setting), pair.width, 48, Look::Block, pair.word, OPTION_WORD_HEIGHT));
-        specs.push_back(
-            OneWord(Numbered(pair.setting + 1), pair.width, 48, Look::Dimmed, pair.word, OPTION_WORD_HEIGHT));
+        const std::string bright = NumberedImage(pair.setting);
+        const std::string dimmed = NumberedImage(pair.setting + 1);
+        specs.push_back(OneWord(bright, pair.width, 48, Look::Block, pair.word, OPTION_WORD_HEIGHT));
+        specs.push_back(OneWord(dimmed, pair.width, 48, Look::Dimmed, pair.word, OPTION_WORD_HEIGHT));
     }
     // Initialise data: no, or yes.
     specs.push_back(OneWord("tq2081.png", 96, 48, Look::Block, "NO", OPTION_WORD_HEIGHT));

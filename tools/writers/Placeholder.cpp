@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "game/ball/Contact.h"
@@ -33,6 +34,13 @@ void DrawWords(Canvas& canvas, const std::vector<PlacedWord>& words, Rgba colour
 std::string LabelOf(const ImageSpec& spec)
 {
     return spec.text.empty() ? spec.name.substr(0, spec.name.rfind('.')) : spec.text;
+}
+
+std::string NumberedImage(int number)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "tq%04d.png", number);
+    return name;
 }
 
 PixelBox BallDisc()

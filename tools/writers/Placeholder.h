@@ -70,6 +70,8 @@ std::vector<unsigned char> DrawPlaceholder(const ImageSpec& spec);
 PixelBox BallDisc();
 // The text drawn in it: spec.text, or the name without its extension.
 std::string LabelOf(const ImageSpec& spec);
+// The name of the game's numbered image: "tq%04d.png".
+std::string NumberedImage(int number);
 
 // The radar's background and its plain mark in the strip of marks; the
 // bomb gauge's fill and its unfilled part.
