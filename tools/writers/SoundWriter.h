@@ -15,6 +15,11 @@ struct WavFormat {
 // for 8 bits).
 std::vector<unsigned char> MakeWav(const WavFormat& format, const std::vector<int>& samples);
 
+// Found by fuzzing: a WAV file's chunks without the RIFF header in front
+// ("WAVE" first), its data chunk claiming about 3.3 GB. SDL's reader takes
+// such bytes as a WAV file.
+std::vector<unsigned char> WavWithoutRiffHeader();
+
 // A 16-bit mono PCM WAV file at 22050 Hz: a tone of the frequency with a
 // short fade at both ends.
 std::vector<unsigned char> MakeWavTone(double frequency, int milliseconds);
