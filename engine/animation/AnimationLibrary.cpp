@@ -33,12 +33,7 @@ void AnimationLibrary::Load(std::string_view name)
     const std::string key(name);
     auto animation = std::make_unique<LayeredAnimation>();
     animation->Load(key);
-    const auto found = animations_.find(key);
-    if (found != animations_.end()) {
-        found->second = std::move(animation);
-    } else {
-        animations_.emplace(key, std::move(animation));
-    }
+    animations_[key] = std::move(animation);
 }
 
 LayeredAnimation& AnimationLibrary::Get(std::string_view name)
